@@ -116,10 +116,16 @@ extern "C" ZORV_EXPORT void GiveFnptrsToDll(enginefuncs_t *pengfuncsFromEngine, 
 
     fake_cmd_buffer = fake_cmd_block;
     LookUpModuleEntries();
+    if (!module_GetEntityAPI || !module_GiveFnptrsToDll) {
+        // A module that cannot take the engine's table or hand out its own
+        // cannot run: refuse the game-function tables instead of crashing later.
+        module_GetEntityAPI = nullptr;
+        module_GetNewDLLFunctions = nullptr;
+        return;
+    }
     ReadModuleSymbols(path);
     HostInstallHooks(pengfuncsFromEngine);
-    if (module_GiveFnptrsToDll)
-        module_GiveFnptrsToDll(pengfuncsFromEngine, pGlobals);
+    module_GiveFnptrsToDll(pengfuncsFromEngine, pGlobals);
 }
 
 void HostShutdown()
