@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bot/bot.h"
+#include "bot/bot_create.h"
 #include "host/host_internal.h"
 #include "messages/messages.h"
 #include "server/server.h"
@@ -41,6 +42,12 @@ static const char *EntityText(string_t offset)
     return gpGlobals ? gpGlobals->pStringBase + offset : "";
 }
 
+// Texts in the debug log; a missing one prints as empty.
+static const char *Text(const char *s)
+{
+    return s ? s : "";
+}
+
 static bool IsFakeClient(const edict_t *e)
 {
     return e && (e->v.flags & FL_FAKECLIENT);
@@ -48,19 +55,19 @@ static bool IsFakeClient(const edict_t *e)
 
 static int HookPrecacheModel(char *s)
 {
-    HostDebugLog("pfnPrecacheModel: %s\n", s);
+    HostDebugLog("pfnPrecacheModel: %s\n", Text(s));
     return engine_funcs.pfnPrecacheModel(s);
 }
 
 static int HookPrecacheSound(char *s)
 {
-    HostDebugLog("pfnPrecacheSound: %s\n", s);
+    HostDebugLog("pfnPrecacheSound: %s\n", Text(s));
     return engine_funcs.pfnPrecacheSound(s);
 }
 
 static void HookSetModel(edict_t *e, const char *m)
 {
-    HostDebugLog("pfnSetModel: edict=%lx %s\n", HexId(e), m);
+    HostDebugLog("pfnSetModel: edict=%lx %s\n", HexId(e), Text(m));
     engine_funcs.pfnSetModel(e, m);
 }
 
@@ -70,9 +77,29 @@ static void HookSetSize(edict_t *e, const float *rgflMin, const float *rgflMax)
     engine_funcs.pfnSetSize(e, rgflMin, rgflMax);
 }
 
+// The engine drops fake clients at a level change: every bot is kicked by
+// name and marked, so that the next level brings it back.
+static void KickAndMarkBots()
+{
+    for (int i = 0; i < MAX_BOTS; i++) {
+        BotRecord &bot = bots[i];
+        if (!bot.is_used)
+            continue;
+        // A bot that has not thought yet has no name of its own; its entity has.
+        const char *name = bot.name;
+        if (name[0] == '\0' && bot.edict)
+            name = UTIL_StringOf(bot.edict->v.netname);
+        char command[BOT_COMMAND_SIZE];
+        BotFormatKickCommand(command, sizeof(command), name);
+        bot.respawn_state = RESPAWN_NEEDED;
+        engine_funcs.pfnServerCommand(command);
+    }
+}
+
 static void HookChangeLevel(char *s1, char *s2)
 {
     HostDebugLog("pfnChangeLevel:\n");
+    KickAndMarkBots();
     engine_funcs.pfnChangeLevel(s1, s2);
 }
 
@@ -98,17 +125,64 @@ static edict_t *HookCreateNamedEntity(int className)
     return e;
 }
 
+static bool InDeathmatch()
+{
+    return gpGlobals && gpGlobals->deathmatch != 0.0f;
+}
+
+static bool IsMedicCall(const char *sample)
+{
+    return sample && (std::strcmp(sample, "speech/saveme1.wav") == 0 || std::strcmp(sample, "speech/saveme2.wav") == 0);
+}
+
+// The caller is on the bot's team, or on a team the bot's team counts as allied.
+static bool IsFriendOf(int bot_team, int caller_team)
+{
+    if (bot_team == caller_team)
+        return true;
+    if (bot_team < 0 || bot_team >= MAX_TEAMS || caller_team < 0 || caller_team >= 32)
+        return false;
+    return ((static_cast<unsigned int>(team_allies[bot_team]) >> caller_team) & 1u) != 0;
+}
+
+// A medic or engineer bot near a teammate who calls for help takes the caller
+// as its target (of its medikit or spanner).
+static void AnswerMedicCall(edict_t *pCaller)
+{
+    int caller_team = UTIL_PlayerTeam(pCaller);
+    Vector caller_eyes = UTIL_EyePosition(pCaller);
+    for (int i = 0; i < MAX_BOTS; i++) {
+        BotRecord &bot = bots[i];
+        edict_t *pBot = bot.edict;
+        if (!bot.is_used || !pBot || pBot == pCaller)
+            continue;
+        if (pBot->v.playerclass != 5 && pBot->v.playerclass != 9)
+            continue;
+        if (!IsFriendOf(UTIL_PlayerTeam(pBot), caller_team))
+            continue;
+        float distance = (pBot->v.origin - pCaller->v.origin).Length();
+        if (bot.enemy == nullptr && distance < 1000.0f && UTIL_IsVisible(caller_eyes, pBot)) {
+            bot.enemy = pCaller;
+            bot.enemy_attack_count = 3;
+            bot.user = nullptr;
+        }
+    }
+}
+
 static void HookEmitSound(edict_t *entity, int channel, const char *sample, float volume, float attenuation,
                           int fFlags, int pitch)
 {
-    if (gpGlobals && gpGlobals->deathmatch != 0.0f)
-        HostDebugLog("pfnEmitSound: edict=%lx sound=%s\n", HexId(entity), sample);
+    if (InDeathmatch()) {
+        HostDebugLog("pfnEmitSound: edict=%lx sound=%s\n", HexId(entity), Text(sample));
+        if (mod_id == MOD_TFC && entity && IsMedicCall(sample))
+            AnswerMedicCall(entity);
+    }
     engine_funcs.pfnEmitSound(entity, channel, sample, volume, attenuation, fFlags, pitch);
 }
 
 static void HookServerCommand(char *str)
 {
-    HostDebugLog("pfnServerCommand: %s\n", str);
+    HostDebugLog("pfnServerCommand: %s\n", Text(str));
     engine_funcs.pfnServerCommand(str);
 }
 
@@ -116,14 +190,16 @@ static void HookServerCommand(char *str)
 // formatted here so that the engine does not format it a second time.
 static void HookClientCommand(edict_t *pEdict, char *szFmt, ...)
 {
-    HostDebugLog("pfnClientCommand: edict=%lx cmd=%s\n", HexId(pEdict), szFmt);
+    HostDebugLog("pfnClientCommand: edict=%lx cmd=%s\n", HexId(pEdict), Text(szFmt));
     if (IsFakeClient(pEdict))
         return;
-    char text[256];
-    va_list args;
-    va_start(args, szFmt);
-    std::vsnprintf(text, sizeof(text), szFmt, args);
-    va_end(args);
+    char text[256] = "";
+    if (szFmt) {
+        va_list args;
+        va_start(args, szFmt);
+        std::vsnprintf(text, sizeof(text), szFmt, args);
+        va_end(args);
+    }
     char plain[] = "%s";
     engine_funcs.pfnClientCommand(pEdict, plain, text);
 }
@@ -150,7 +226,7 @@ static void HookClientPrintf(edict_t *pEdict, PRINT_TYPE ptype, const char *szMs
 
 static void HookServerPrint(const char *szMsg)
 {
-    HostDebugLog("pfnServerPrint: %s\n", szMsg);
+    HostDebugLog("pfnServerPrint: %s\n", Text(szMsg));
     engine_funcs.pfnServerPrint(szMsg);
 }
 
@@ -184,7 +260,7 @@ static int HookCmd_Argc(void)
 
 static byte *HookLoadFileForMe(char *filename, int *pLength)
 {
-    HostDebugLog("pfnLoadFileForMe: filename=%s\n", filename);
+    HostDebugLog("pfnLoadFileForMe: filename=%s\n", Text(filename));
     return engine_funcs.pfnLoadFileForMe(filename, pLength);
 }
 
@@ -199,32 +275,32 @@ static void HookSetClientMaxspeed(const edict_t *pEdict, float fNewMaxspeed)
 
 static char *HookInfoKeyValue(char *infobuffer, char *key)
 {
-    HostDebugLog("pfnInfoKeyValue: %s %s\n", infobuffer, key);
+    HostDebugLog("pfnInfoKeyValue: %s %s\n", Text(infobuffer), Text(key));
     return engine_funcs.pfnInfoKeyValue(infobuffer, key);
 }
 
 static void HookSetKeyValue(char *infobuffer, char *key, char *value)
 {
-    HostDebugLog("pfnSetKeyValue: %s %s\n", key, value);
+    HostDebugLog("pfnSetKeyValue: %s %s\n", Text(key), Text(value));
     engine_funcs.pfnSetKeyValue(infobuffer, key, value);
 }
 
 static void HookSetClientKeyValue(int clientIndex, char *infobuffer, char *key, char *value)
 {
-    HostDebugLog("pfnSetClientKeyValue: %s %s\n", key, value);
+    HostDebugLog("pfnSetClientKeyValue: %s %s\n", Text(key), Text(value));
     engine_funcs.pfnSetClientKeyValue(clientIndex, infobuffer, key, value);
 }
 
 static int HookPrecacheGeneric(char *s)
 {
-    HostDebugLog("pfnPrecacheGeneric: %s\n", s);
+    HostDebugLog("pfnPrecacheGeneric: %s\n", Text(s));
     return engine_funcs.pfnPrecacheGeneric(s);
 }
 
 // gearbox answers 0 for a bot without asking the engine.
 static int HookGetPlayerUserId(edict_t *e)
 {
-    if (gpGlobals && gpGlobals->deathmatch != 0.0f) {
+    if (InDeathmatch()) {
         HostDebugLog("pfnGetPlayerUserId: %lx\n", HexId(e));
         if (mod_id == MOD_GEARBOX && UTIL_BotRecordOf(e))
             return 0;
@@ -234,7 +310,7 @@ static int HookGetPlayerUserId(edict_t *e)
 
 static cvar_t *HookCVarGetPointer(const char *szVarName)
 {
-    HostDebugLog("pfnCVarGetPointer: %s\n", szVarName);
+    HostDebugLog("pfnCVarGetPointer: %s\n", Text(szVarName));
     return engine_funcs.pfnCVarGetPointer(szVarName);
 }
 
@@ -246,7 +322,7 @@ static unsigned int HookGetPlayerWONId(edict_t *e)
 
 static void HookAddServerCommand(char *cmd_name, void (*function)(void))
 {
-    HostDebugLog("pfnAddServerCommand: %s %lx\n", cmd_name, HexId(reinterpret_cast<const void *>(function)));
+    HostDebugLog("pfnAddServerCommand: %s %lx\n", Text(cmd_name), HexId(reinterpret_cast<const void *>(function)));
     engine_funcs.pfnAddServerCommand(cmd_name, function);
 }
 
