@@ -3,7 +3,7 @@
 // library exports one forwarder for each of these.
 #pragma once
 
-// X(name) for every class name, module by module: valve, tfc, gearbox,
+// Calls X with every class name, module by module: valve, tfc, gearbox,
 // frontline, holywars, dmc, velmora.
 #define ZORV_ENTITY_CLASSES(X) \
     X(aiscripted_sequence) \
