@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "util/platform.h"

@@ -1,6 +1,6 @@
 // The player models each game module ships, copied into the model table
 // before the game's model folders are searched.
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 
 static const BotBuiltinModel valve_models[] = {
     {"barney", "Barney"}, {"gina", "Gina"},     {"gman", "G-Man"},         {"gordon", "Gordon"},

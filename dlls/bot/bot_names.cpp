@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 #include "util/util.h"
 
 char bot_names[MAX_BOT_NAMES][BOT_NAME_SIZE];

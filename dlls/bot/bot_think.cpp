@@ -1,7 +1,7 @@
 // One bot's frame. For now a bot stands where it is: it measures its frame
 // time, learns the name the engine gave it and sends the one player move a
 // client must send every frame.
-#include "bot/bot_think.h"
+#include "bot/bot.h"
 #include "util/util.h"
 
 // The engine runs about this many milliseconds of movement per half second

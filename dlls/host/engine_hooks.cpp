@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "bot/bot.h"
-#include "bot/bot_create.h"
 #include "host/host_internal.h"
 #include "messages/messages.h"
 #include "server/server.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 #include "host/host.h"
 #include "server/server_internal.h"
 #include "util/util.h"

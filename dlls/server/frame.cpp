@@ -3,8 +3,7 @@
 // host, refreshes the bots' weapon bits, runs every bot's think step, brings
 // the kept bots back, paces the configuration file, polls the server
 // variable and fills the server up to max_bots. The module's frame runs last.
-#include "bot/bot_create.h"
-#include "bot/bot_think.h"
+#include "bot/bot.h"
 #include "server/server_internal.h"
 #include "util/util.h"
 

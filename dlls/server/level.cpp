@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 #include "host/host.h"
 #include "server/server_internal.h"
 #include "util/util.h"

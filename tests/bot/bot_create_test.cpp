@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bot/bot_create.h"
+#include "bot/bot.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "support/fake_engine.h"

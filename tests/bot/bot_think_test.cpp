@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bot/bot_think.h"
+#include "bot/bot.h"
 #include "server/server_fixture.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "bot/bot.h"
-#include "bot/bot_create.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "server/server_internal.h"
