@@ -238,10 +238,12 @@ static const char *HookCmd_Args(void)
     return engine_funcs.pfnCmd_Args();
 }
 
-static const char *HookCmd_Argv(int argc)
+const char *HostCmdArgv(int argc)
 {
     if (!is_fake_client_cmd)
-        return engine_funcs.pfnCmd_Argv(argc);
+        return engine_funcs.pfnCmd_Argv ? engine_funcs.pfnCmd_Argv(argc) : nullptr;
+    if (!fake_cmd_buffer)
+        return nullptr;
     switch (argc) {
     case 0: return fake_cmd_buffer + FAKE_CMD_WORD;
     case 1: return fake_cmd_buffer + FAKE_CMD_ARG1;
@@ -393,7 +395,7 @@ static void FillOwnHooks(enginefuncs_t &t)
     t.pfnClientPrintf = HookClientPrintf;
     t.pfnServerPrint = HookServerPrint;
     t.pfnCmd_Args = HookCmd_Args;
-    t.pfnCmd_Argv = HookCmd_Argv;
+    t.pfnCmd_Argv = HostCmdArgv;
     t.pfnCmd_Argc = HookCmd_Argc;
     t.pfnLoadFileForMe = HookLoadFileForMe;
     t.pfnSetClientMaxspeed = HookSetClientMaxspeed;

@@ -32,6 +32,11 @@ void HostDebugLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Appends one formatted entry whether or not the debug log is on.
 void HostDebugLogAlways(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Word argc of the current client command, as the game module sees it: from
+// fake_cmd_buffer while a command is issued for a bot, from the engine
+// otherwise (the pfnCmd_Argv hook).
+const char *HostCmdArgv(int argc);
+
 // Gives back what start-up acquired: symbol tables, module library, buffer.
 void HostShutdown();
 

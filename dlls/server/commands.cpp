@@ -14,26 +14,6 @@ bool jumppads_off = false;
 // A command word, the arguments and the debug-log line fit in these.
 constexpr int COMMAND_LOG_SIZE = 1024;
 
-// The command's words as the game module sees them: from fake_cmd_buffer
-// while a command is issued for a bot, from the engine otherwise.
-static const char *CommandArgv(int index)
-{
-    if (!is_fake_client_cmd)
-        return engine_funcs.pfnCmd_Argv ? engine_funcs.pfnCmd_Argv(index) : nullptr;
-    if (!fake_cmd_buffer)
-        return nullptr;
-    switch (index) {
-    case 0:
-        return fake_cmd_buffer + FAKE_CMD_WORD;
-    case 1:
-        return fake_cmd_buffer + FAKE_CMD_ARG1;
-    case 2:
-        return fake_cmd_buffer + FAKE_CMD_ARG2;
-    default:
-        return nullptr;
-    }
-}
-
 static bool IsGiven(const char *text)
 {
     return text && text[0] != '\0';
@@ -154,7 +134,7 @@ void ClientCommand(edict_t *pEntity)
 {
     const char *words[COMMAND_WORDS];
     for (int i = 0; i < COMMAND_WORDS; i++)
-        words[i] = CommandArgv(i);
+        words[i] = HostCmdArgv(i);
     LogCommand(words);
 
     if (FromListenServerHost(pEntity) && words[0] && HostCommand(pEntity, words))
