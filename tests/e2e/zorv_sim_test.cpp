@@ -1,0 +1,425 @@
+// The simulator tool from the outside: it is run as a separate program for
+// short matches and judged by its exit status, its output, its JSON report
+// and its SVG picture. Same arguments and seed must give the same bytes; bad
+// options and missing files must give a clear message and a non-zero exit.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/zorv_sim_readers.h"
+
+#ifdef ZORV_SIM_TOOL_PATH
+
+extern char **environ;
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// What one run of the tool gave.
+struct ToolRun {
+    int status = -1;      // exit status; -1 when it did not end normally
+    std::string out;
+    std::string err;
+};
+
+// A waypoint file: the 52-byte header, the records, the path lists.
+std::string WaypointFile(const std::string &map, const std::vector<std::vector<float>> &points,
+                         const std::vector<std::vector<int>> &paths)
+{
+    std::string bytes;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            bytes.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto put16 = [&](int v) {
+        bytes.push_back(static_cast<char>(v & 255));
+        bytes.push_back(static_cast<char>((v >> 8) & 255));
+    };
+    bytes.append("RUX_bot", 7);
+    bytes.push_back('\0');
+    put32(4);
+    put32(0);
+    put32(static_cast<uint32_t>(points.size()));
+    std::string name = map.substr(0, 31);
+    name.resize(32, '\0');
+    bytes += name;
+    for (const std::vector<float> &p : points) {
+        put32(0);
+        for (float f : p) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            put32(bits);
+        }
+    }
+    for (size_t i = 0; i < points.size(); i++) {
+        const std::vector<int> none;
+        const std::vector<int> &list = i < paths.size() ? paths[i] : none;
+        put16(static_cast<int>(list.size()));
+        for (int to : list)
+            put16(to);
+    }
+    return bytes;
+}
+
+// Each case gets an empty folder for the tool's outputs and its own maps.
+class ZorvSimTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorv-sim-test-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir_ = name.data();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Runs the tool with args; standard output and error go to files.
+    ToolRun Run(const std::vector<std::string> &args)
+    {
+        std::string out = dir_ + "/stdout.txt", err = dir_ + "/stderr.txt";
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(ZORV_SIM_TOOL_PATH));
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ToolRun run;
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, ZORV_SIM_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0 &&
+            waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadAll(out);
+        run.err = ReadAll(err);
+        return run;
+    }
+
+    // A short match with the report and picture written under a tag.
+    ToolRun Match(const std::string &tag, std::vector<std::string> args)
+    {
+        args.insert(args.end(), {"--report", Report(tag), "--svg", Svg(tag)});
+        return Run(args);
+    }
+
+    std::string Report(const std::string &tag) const { return dir_ + "/" + tag + ".json"; }
+    std::string Svg(const std::string &tag) const { return dir_ + "/" + tag + ".svg"; }
+
+    // A maps folder holding the arena level and the given waypoint bytes.
+    std::string MapsWithWaypoints(const std::string &waypoints)
+    {
+        std::string maps = dir_ + "/maps";
+        std::filesystem::create_directories(maps);
+        WriteAll(maps + "/arena.level", ReadAll(std::string(ZORV_SIM_MAPS_DIR) + "/arena.level"));
+        WriteAll(maps + "/arena.ZORV_wpt", waypoints);
+        return maps;
+    }
+
+    std::string dir_;
+};
+
+const std::vector<std::string> kShortMatch = {"--game", "valve", "--map", "arena", "--bots", "2",
+                                              "--seconds", "8", "--listen"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string> &more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+}  // namespace
+
+// Same arguments and seed: the same bytes on standard output, in the
+// report and in the picture; nothing on standard error when it is no terminal.
+TEST_F(ZorvSimTool, SameSeedGivesIdenticalOutputs)
+{
+    for (const char *mode : {"--listen", "--dedicated"}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> args = With(kShortMatch, {mode, "--seed", "7"});
+        ToolRun first = Match("first", args);
+        ToolRun second = Match("second", args);
+        ASSERT_EQ(first.status, 0) << first.err;
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(first.err, "");
+        EXPECT_EQ(first.out, second.out);
+        EXPECT_FALSE(first.out.empty());
+        EXPECT_EQ(ReadAll(Report("first")), ReadAll(Report("second")));
+        EXPECT_EQ(ReadAll(Svg("first")), ReadAll(Svg("second")));
+        EXPECT_FALSE(ReadAll(Svg("first")).empty());
+    }
+}
+
+// Another seed gives another match once players move (the host spawns at
+// a spot drawn at random, the bots play by chance): the players' part of the
+// report changes (the options at the top name the seed and differ anyway).
+TEST_F(ZorvSimTool, AnotherSeedGivesAnotherMatch)
+{
+    std::vector<std::string> args = With(kShortMatch, {"--bots", "4", "--seconds", "20"});
+    ASSERT_EQ(Match("one", With(args, {"--seed", "1"})).status, 0);
+    ASSERT_EQ(Match("two", With(args, {"--seed", "2"})).status, 0);
+    TestJson one;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("one")), &one));
+    bool moved = false;
+    for (const TestJson &player : one["players"].items)
+        moved = moved || player["distance"].number > 0.0;
+    if (!moved)
+        GTEST_SKIP() << "nobody moved in the match: nothing for the seed to change";
+    std::string first = ReadAll(Report("one")), second = ReadAll(Report("two"));
+    EXPECT_NE(first.substr(first.find("\"players\"")), second.substr(second.find("\"players\"")));
+}
+
+// The report is valid JSON with every field of every player and the totals.
+TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
+{
+    ToolRun run = Match("report", kShortMatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("report")), &report)) << ReadAll(Report("report"));
+    ASSERT_EQ(report.kind, TestJson::OBJECT);
+    EXPECT_EQ(report["game"].text, "valve");
+    EXPECT_EQ(report["map"].text, "arena");
+    EXPECT_EQ(report["server"].text, "listen");
+    EXPECT_EQ(report["seconds"].number, 8.0);
+    ASSERT_TRUE(report.Has("players"));
+    ASSERT_EQ(report["players"].kind, TestJson::ARRAY);
+    const struct {
+        const char *name;
+        TestJson::Kind kind;
+    } fields[] = {{"name", TestJson::TEXT},   {"bot", TestJson::BOOL},      {"frags", TestJson::NUMBER},
+                  {"deaths", TestJson::NUMBER}, {"distance", TestJson::NUMBER}, {"waypoints_reached", TestJson::NUMBER},
+                  {"seconds_stuck", TestJson::NUMBER}};
+    bool host_seen = false;
+    for (const TestJson &player : report["players"].items) {
+        for (const auto &field : fields) {
+            ASSERT_TRUE(player.Has(field.name)) << field.name;
+            EXPECT_EQ(player[field.name].kind, field.kind) << field.name;
+        }
+        ASSERT_TRUE(player.Has("skill"));
+        if (player["bot"].boolean) {
+            EXPECT_EQ(player["skill"].kind, TestJson::NUMBER);
+        } else {
+            EXPECT_EQ(player["skill"].kind, TestJson::NUL);
+        }
+        EXPECT_GE(player["seconds_stuck"].number, 0.0);
+        EXPECT_LE(player["seconds_stuck"].number, 8.0);
+        if (player["name"].text == "Player" && !player["bot"].boolean) {
+            host_seen = true;
+            // The scripted host walks its round of the level.
+            EXPECT_GT(player["distance"].number, 100.0);
+        }
+    }
+    EXPECT_TRUE(host_seen) << "the listen-server host is missing from the report";
+    ASSERT_TRUE(report.Has("totals"));
+    for (const char *total : {"players", "bots", "humans", "frags", "deaths", "kills", "suicides", "distance",
+                              "waypoints_reached", "seconds_stuck", "chat_lines", "level_changes"}) {
+        ASSERT_TRUE(report["totals"].Has(total)) << total;
+        EXPECT_EQ(report["totals"][total].kind, TestJson::NUMBER) << total;
+    }
+    EXPECT_EQ(report["totals"]["players"].number, static_cast<double>(report["players"].items.size()));
+    EXPECT_EQ(report["totals"]["bots"].number + report["totals"]["humans"].number,
+              report["totals"]["players"].number);
+}
+
+// A dedicated server has no host: no human unless one joins.
+TEST_F(ZorvSimTool, DedicatedServerHasNoHost)
+{
+    ToolRun run = Match("dedicated", With(kShortMatch, {"--dedicated"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("dedicated")), &report));
+    EXPECT_EQ(report["server"].text, "dedicated");
+    EXPECT_EQ(report["totals"]["humans"].number, 0.0);
+    EXPECT_NE(run.out.find("ZORV_bot \"addbot\""), std::string::npos) << run.out;
+}
+
+// The configuration file is installed where the plug-in reads it: its bots
+// join, with the skill it sets or names.
+TEST_F(ZorvSimTool, ConfigurationFileIsRun)
+{
+    std::string cfg = dir_ + "/bots.cfg";
+    WriteAll(cfg, "botskill 2\naddbot\naddbot gina Zed 5\n");
+    for (const char *mode : {"--dedicated", "--listen"}) {
+        SCOPED_TRACE(mode);
+        ToolRun run = Match("cfg", With(kShortMatch, {mode, "--bots", "0", "--seconds", "12", "--cfg", cfg}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        TestJson report;
+        ASSERT_TRUE(TestParseJson(ReadAll(Report("cfg")), &report));
+        std::map<std::string, double> skills;
+        for (const TestJson &player : report["players"].items) {
+            if (player["bot"].boolean)
+                skills[player["name"].text] = player["skill"].number;
+        }
+        ASSERT_EQ(skills.size(), 2u) << run.out;
+        ASSERT_EQ(skills.count("Zed"), 1u) << run.out;
+        EXPECT_EQ(skills["Zed"], 5.0);
+        skills.erase("Zed");
+        EXPECT_EQ(skills.begin()->second, 2.0);
+    }
+}
+
+// The picture is well-formed and shows the level: one rectangle per solid
+// (the sky left out), the spawn points and items, the host's trail.
+TEST_F(ZorvSimTool, PictureShowsLevelAndTrails)
+{
+    ToolRun run = Match("picture", kShortMatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string svg = ReadAll(Svg("picture"));
+    ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_TRUE(TestXmlBalanced(svg));
+    std::string level = ReadAll(std::string(ZORV_SIM_MAPS_DIR) + "/arena.level");
+    int solids = 0, points = 0;
+    std::istringstream lines(level);
+    for (std::string line; std::getline(lines, line);) {
+        solids += line.rfind("solid ", 0) == 0;
+        points += line.rfind("entity ", 0) == 0 && line.find("origin") != std::string::npos;
+    }
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "solids"), "<rect "), solids);
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "entities"), "<circle "), points);
+    EXPECT_GE(TestCountOf(TestSvgGroup(svg, "trails"), "<polyline "), 1) << "the host's trail is missing";
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "waypoints"), "<circle "), 0) << "arena has no waypoint file";
+}
+
+// A waypoint file beside the level: its waypoints and paths are drawn and
+// counted, and the host reaches those on its walk (the spawn points).
+TEST_F(ZorvSimTool, WaypointFileIsDrawnAndReached)
+{
+    std::vector<std::vector<float>> points = {{-400, -400, 36}, {0, -300, 36}, {400, -400, 36}, {0, 0, 36}};
+    std::string maps = MapsWithWaypoints(WaypointFile("arena", points, {{1}, {0, 2}, {1}, {}}));
+    ToolRun run = Match("waypoints", With(kShortMatch, {"--maps", maps, "--seconds", "30", "--bots", "0"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string svg = ReadAll(Svg("waypoints"));
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "waypoints"), "<circle "), 4);
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "paths"), "<line "), 4);
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("waypoints")), &report));
+    EXPECT_EQ(report["waypoints"].number, 4.0);
+    EXPECT_EQ(report["paths"].number, 4.0);
+    EXPECT_GE(report["totals"]["waypoints_reached"].number, 1.0) << "the host walks over the spawn points";
+    EXPECT_LE(report["totals"]["waypoints_reached"].number, 4.0);
+}
+
+// Damaged waypoint files draw nothing and break nothing.
+TEST_F(ZorvSimTool, BadWaypointFilesAreIgnored)
+{
+    std::vector<std::vector<float>> points = {{-400, -400, 36}, {0, -300, 36}};
+    std::string good = WaypointFile("arena", points, {{1}, {0}});
+    std::string other_version = good;
+    other_version[8] = 3;
+    std::string huge_count = good;
+    huge_count[16] = '\xff';
+    huge_count[17] = '\xff';
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"header only, cut", good.substr(0, 30)},
+        {"records cut", good.substr(0, 52 + 20)},
+        {"version 3", other_version},
+        {"another map", WaypointFile("Arena", points, {{1}, {0}})},
+        {"count above the store", huge_count},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string maps = MapsWithWaypoints(c.bytes);
+        ToolRun run = Match("bad", With(kShortMatch, {"--maps", maps, "--seconds", "2", "--bots", "0"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(TestCountOf(TestSvgGroup(ReadAll(Svg("bad")), "waypoints"), "<circle "), 0);
+    }
+    // Paths to waypoints that do not exist are left out; the rest stays.
+    std::string maps = MapsWithWaypoints(WaypointFile("arena", points, {{1, 7, -1}, {0, 2}}));
+    ASSERT_EQ(Match("paths", With(kShortMatch, {"--maps", maps, "--seconds", "2", "--bots", "0"})).status, 0);
+    EXPECT_EQ(TestCountOf(TestSvgGroup(ReadAll(Svg("paths")), "paths"), "<line "), 2);
+}
+
+// Bad options: the usage text and status 2.
+TEST_F(ZorvSimTool, BadOptionsGiveUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frob"},          {"--bots"},          {"--bots", "33"},      {"--bots", "-1"},   {"--bots", "4x"},
+        {"--seconds", "0"},  {"--seconds", "x"},  {"--fps", "5"},        {"--fps", "2000"},  {"--seed", "-3"},
+        {"--skill", "0"},    {"--skill", "6"},    {"--game", "quake"},   {"--game", "../valve"},
+        {"--map", "../etc/passwd"}, {"--map", ""}, {"--report"},
+    };
+    for (const std::vector<std::string> &args : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        ToolRun run = Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: zorv-sim"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Missing or unusable files: a message naming what is missing and status 1.
+TEST_F(ZorvSimTool, MissingFilesAreReported)
+{
+    std::string not_a_library = dir_ + "/text.so";
+    WriteAll(not_a_library, "not a library\n");
+    std::string empty_maps = dir_ + "/empty";
+    std::filesystem::create_directories(empty_maps);
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"--map", "nosuch"}, "map not found"},
+        {{"--maps", empty_maps}, "map not found"},
+        {{"--plugin", dir_ + "/nosuch.so"}, "plug-in not found"},
+        {{"--module", dir_ + "/nosuch.so"}, "game module not found"},
+        {{"--cfg", dir_ + "/nosuch.cfg"}, "configuration file not found"},
+        {{"--plugin", not_a_library}, "plug-in"},
+        {{"--module", not_a_library}, "the plug-in refused to start"},
+        {{"--report", dir_ + "/no/such/folder/report.json", "--seconds", "1"}, "cannot write the report"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// The help text goes to standard output with status 0.
+TEST_F(ZorvSimTool, HelpPrintsUsage)
+{
+    ToolRun run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: zorv-sim", 0), 0u);
+}
+
+#endif  // ZORV_SIM_TOOL_PATH

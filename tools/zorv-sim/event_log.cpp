@@ -1,0 +1,54 @@
+// The readable event log: one line per event, stamped with the match time,
+// printed as it happens and kept for the report.
+#include <cstdio>
+
+#include "zorv_sim.h"
+
+static std::string ToolStamp(float time)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof(stamp), "[%8.2f] ", static_cast<double>(time));
+    return stamp;
+}
+
+static std::string ToolKillLine(const ToolEvent &event)
+{
+    std::string weapon = event.text.empty() ? std::string() : " (" + event.text + ")";
+    if (event.who.empty())
+        return event.other + " died" + weapon;
+    if (event.who == event.other)
+        return event.other + " killed themself" + weapon;
+    return event.who + " killed " + event.other + weapon;
+}
+
+std::string ToolEventLine(const ToolEvent &event)
+{
+    std::string kind = event.bot ? "bot" : "human";
+    switch (event.kind) {
+    case TOOL_EVENT_CONNECT:
+        return ToolStamp(event.time) + event.who + " joined (" + kind + ")";
+    case TOOL_EVENT_DISCONNECT:
+        return ToolStamp(event.time) + event.who + " left (" + kind + ")";
+    case TOOL_EVENT_KILL:
+        return ToolStamp(event.time) + ToolKillLine(event);
+    case TOOL_EVENT_CHAT:
+        return ToolStamp(event.time) + event.who + ": " + event.text;
+    case TOOL_EVENT_LEVEL:
+        if (event.who.empty())
+            return ToolStamp(event.time) + "level " + event.other + " begins";
+        return ToolStamp(event.time) + "level change: " + event.who + " -> " + event.other;
+    case TOOL_EVENT_COMMAND:
+        if (event.who.empty())
+            return ToolStamp(event.time) + "server console: " + event.other;
+        return ToolStamp(event.time) + event.who + " typed: " + event.other;
+    default:
+        return ToolStamp(event.time) + event.text;
+    }
+}
+
+void ToolLogEvent(ToolMatch *match, const ToolEvent &event, FILE *out)
+{
+    match->events.push_back(event);
+    if (out)
+        std::fprintf(out, "%s\n", ToolEventLine(event).c_str());
+}

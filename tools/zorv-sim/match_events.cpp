@@ -1,0 +1,80 @@
+// The engine's events turned into the match's records and log lines:
+// players joining and leaving, kills announced to all, chat lines and
+// level starts.
+#include "zorv_sim.h"
+
+// A client's name as the log shows it; a nameless one by its slot.
+static std::string ToolClientName(const std::string &name, int index)
+{
+    return name.empty() ? "#" + std::to_string(index) : name;
+}
+
+static void ToolHandleConnection(ToolMatch *match, ToolSlots *slots, const SimEvent &event, FILE *out)
+{
+    ToolEvent line;
+    line.time = static_cast<float>(event.elapsed);
+    line.kind = event.kind == SIM_EVENT_CONNECT ? TOOL_EVENT_CONNECT : TOOL_EVENT_DISCONNECT;
+    line.who = ToolClientName(event.name, event.player);
+    line.bot = event.fake;
+    if (event.kind == SIM_EVENT_CONNECT)
+        ToolPlayerFind(match, line.who, event.fake);
+    ToolResetSlot(slots, event.player);
+    ToolLogEvent(match, line, out);
+}
+
+static void ToolHandleKill(ToolMatch *match, const ToolPendingEvent &pending, FILE *out)
+{
+    const SimEvent &event = pending.event;
+    ToolEvent line;
+    line.time = static_cast<float>(event.elapsed);
+    line.kind = TOOL_EVENT_KILL;
+    line.who = event.player > 0 ? ToolClientName(event.name, event.player) : std::string();
+    line.other = event.other > 0 ? ToolClientName(event.other_name, event.other) : std::string();
+    line.text = event.text;
+    if (event.player > 0 && event.player == event.other)
+        line.who = line.other;
+    ToolRecordKill(match, line.who, line.other, pending.where);
+    ToolLogEvent(match, line, out);
+}
+
+static void ToolHandleLevel(ToolMatch *match, ToolSlots *slots, const SimEvent &event, FILE *out)
+{
+    ToolEvent line;
+    line.time = static_cast<float>(event.elapsed);
+    line.kind = TOOL_EVENT_LEVEL;
+    line.who = match->levels.empty() ? std::string() : match->levels.back();
+    line.other = event.text;
+    match->levels.push_back(event.text);
+    match->on_start_level = event.text == match->levels.front();
+    for (int index = 0; index <= SIM_MAX_CLIENTS; index++)
+        ToolResetSlot(slots, index);
+    ToolLogEvent(match, line, out);
+}
+
+void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent &pending, FILE *out)
+{
+    const SimEvent &event = pending.event;
+    switch (event.kind) {
+    case SIM_EVENT_CONNECT:
+    case SIM_EVENT_DISCONNECT:
+        ToolHandleConnection(match, slots, event, out);
+        break;
+    case SIM_EVENT_KILL:
+        ToolHandleKill(match, pending, out);
+        break;
+    case SIM_EVENT_CHAT: {
+        ToolEvent line;
+        line.time = static_cast<float>(event.elapsed);
+        line.kind = TOOL_EVENT_CHAT;
+        line.who = ToolClientName(event.name, event.player);
+        line.text = event.text;
+        ToolLogEvent(match, line, out);
+        break;
+    }
+    case SIM_EVENT_LEVEL:
+        ToolHandleLevel(match, slots, event, out);
+        break;
+    default:
+        break;
+    }
+}

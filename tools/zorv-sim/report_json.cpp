@@ -1,0 +1,108 @@
+// The JSON report of a match: the options that shaped it, one object per
+// player and the match totals. Texts are escaped so that any name gives
+// valid JSON; numbers have a fixed count of decimals.
+#include <cstdio>
+
+#include "zorv_sim.h"
+
+static std::string ToolJsonText(const std::string &text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+static std::string ToolJsonField(const char *name, const std::string &value, bool last = false)
+{
+    return std::string("\"") + name + "\": " + value + (last ? "" : ", ");
+}
+
+static std::string ToolJsonPlayer(const ToolPlayer &player)
+{
+    return "    {" + ToolJsonField("name", ToolJsonText(player.name)) +
+           ToolJsonField("bot", player.bot ? "true" : "false") +
+           ToolJsonField("skill", player.skill > 0 ? std::to_string(player.skill) : "null") +
+           ToolJsonField("frags", std::to_string(player.frags)) +
+           ToolJsonField("deaths", std::to_string(player.deaths)) +
+           ToolJsonField("distance", ToolNumber(player.distance, 1)) +
+           ToolJsonField("waypoints_reached", std::to_string(player.reached_count)) +
+           ToolJsonField("seconds_stuck", ToolNumber(player.seconds_stuck, 1), true) + "}";
+}
+
+// Distinct waypoints reached by anyone.
+static int ToolReachedByAnyone(const ToolMatch &match)
+{
+    int count = 0;
+    for (size_t i = 0; i < match.graph.points.size(); i++) {
+        bool reached = false;
+        for (const ToolPlayer &player : match.players)
+            reached = reached || (i < player.reached.size() && player.reached[i]);
+        count += reached;
+    }
+    return count;
+}
+
+static int ToolCountEvents(const ToolMatch &match, int kind)
+{
+    int count = 0;
+    for (const ToolEvent &event : match.events)
+        count += event.kind == kind;
+    return count;
+}
+
+static std::string ToolJsonTotals(const ToolMatch &match)
+{
+    int bots = 0, frags = 0, deaths = 0;
+    double distance = 0.0, stuck = 0.0;
+    for (const ToolPlayer &player : match.players) {
+        bots += player.bot;
+        frags += player.frags;
+        deaths += player.deaths;
+        distance += player.distance;
+        stuck += player.seconds_stuck;
+    }
+    return "  \"totals\": {" + ToolJsonField("players", std::to_string(match.players.size())) +
+           ToolJsonField("bots", std::to_string(bots)) +
+           ToolJsonField("humans", std::to_string(match.players.size() - static_cast<size_t>(bots))) +
+           ToolJsonField("frags", std::to_string(frags)) + ToolJsonField("deaths", std::to_string(deaths)) +
+           ToolJsonField("kills", std::to_string(match.kill_count)) + ToolJsonField("suicides", std::to_string(match.suicides)) +
+           ToolJsonField("distance", ToolNumber(distance, 1)) +
+           ToolJsonField("waypoints_reached", std::to_string(ToolReachedByAnyone(match))) +
+           ToolJsonField("seconds_stuck", ToolNumber(stuck, 1)) +
+           ToolJsonField("chat_lines", std::to_string(ToolCountEvents(match, TOOL_EVENT_CHAT))) +
+           ToolJsonField("level_changes", std::to_string(match.levels.empty() ? 0 : match.levels.size() - 1), true) + "}\n";
+}
+
+static std::string ToolJsonMatch(const ToolOptions &options, const ToolMatch &match)
+{
+    std::string levels;
+    for (const std::string &level : match.levels)
+        levels += (levels.empty() ? "" : ", ") + ToolJsonText(level);
+    return "  " + ToolJsonField("game", ToolJsonText(options.game)) + ToolJsonField("map", ToolJsonText(options.map)) +
+           ToolJsonField("server", options.dedicated ? "\"dedicated\"" : "\"listen\"") +
+           ToolJsonField("seed", std::to_string(options.seed)) + ToolJsonField("fps", std::to_string(options.fps)) +
+           ToolJsonField("seconds", ToolNumber(match.seconds, 2)) + "\n  " +
+           ToolJsonField("levels", "[" + levels + "]") +
+           ToolJsonField("waypoints", std::to_string(match.graph.points.size())) +
+           ToolJsonField("paths", std::to_string(match.graph.paths.size())) + "\n";
+}
+
+std::string ToolReportJson(const ToolOptions &options, const ToolMatch &match)
+{
+    std::string players;
+    for (size_t i = 0; i < match.players.size(); i++)
+        players += ToolJsonPlayer(match.players[i]) + (i + 1 < match.players.size() ? ",\n" : "\n");
+    return "{\n" + ToolJsonMatch(options, match) + "  \"players\": [\n" + players + "  ],\n" +
+           ToolJsonTotals(match) + "}\n";
+}

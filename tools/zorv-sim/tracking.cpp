@@ -1,0 +1,101 @@
+// What the tool keeps per player while the match runs: the player by name,
+// distance travelled, the trail for the picture, the waypoints reached,
+// seconds stuck, and frags and deaths from the kills announced to all.
+#include <algorithm>
+#include <cmath>
+
+#include "zorv_sim.h"
+
+// A new trail point once the player is this far from the last one.
+static constexpr float TOOL_TRAIL_SPACING = 24.0f;
+
+int ToolPlayerFind(ToolMatch *match, const std::string &name, bool bot)
+{
+    for (size_t i = 0; i < match->players.size(); i++) {
+        if (match->players[i].name == name)
+            return static_cast<int>(i);
+    }
+    ToolPlayer player;
+    player.name = name;
+    player.bot = bot;
+    player.skill = bot ? match->bot_skill : 0;
+    for (const ToolNamedSkill &named : match->named_skills) {
+        if (bot && named.name == name)
+            player.skill = named.skill;
+    }
+    player.reached.assign(match->graph.points.size(), false);
+    player.colour = static_cast<int>(match->players.size());
+    match->players.push_back(player);
+    return static_cast<int>(match->players.size()) - 1;
+}
+
+static float ToolDistance(const Vector &a, const Vector &b)
+{
+    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+static void ToolTrailAdd(ToolPlayer *player, const Vector &to, bool segment_start)
+{
+    if (!segment_start && !player->trail.empty()) {
+        const ToolTrailPoint &last = player->trail.back();
+        float dx = to.x - last.x, dy = to.y - last.y;
+        if (dx * dx + dy * dy < TOOL_TRAIL_SPACING * TOOL_TRAIL_SPACING)
+            return;
+    }
+    player->trail.push_back({to.x, to.y, segment_start || player->trail.empty()});
+}
+
+// Marks the waypoints within reach of a point. The graph holds at most 1024
+// points, so a plain scan per sample is cheap enough.
+static void ToolMarkReached(const ToolWaypointGraph &graph, ToolPlayer *player, const Vector &at)
+{
+    for (size_t i = 0; i < graph.points.size(); i++) {
+        const ToolWaypoint &point = graph.points[i];
+        if (player->reached[i] || (point.flags & (TOOL_WPF_DELETED | TOOL_WPF_AIMING)))
+            continue;
+        float dx = point.origin.x - at.x, dy = point.origin.y - at.y, dz = point.origin.z - at.z;
+        if (dx * dx + dy * dy + dz * dz < TOOL_WAYPOINT_REACH * TOOL_WAYPOINT_REACH) {
+            player->reached[i] = true;
+            player->reached_count++;
+        }
+    }
+}
+
+void ToolTrackMove(ToolMatch *match, int player, const Vector &from, const Vector &to, bool teleport)
+{
+    if (player < 0 || player >= static_cast<int>(match->players.size()))
+        return;
+    ToolPlayer *record = &match->players[player];
+    if (!teleport)
+        record->distance += ToolDistance(from, to);
+    if (!match->on_start_level)
+        return;
+    ToolTrailAdd(record, to, teleport);
+    ToolMarkReached(match->graph, record, to);
+}
+
+void ToolTrackStuck(ToolMatch *match, int player, double seconds)
+{
+    if (player >= 0 && player < static_cast<int>(match->players.size()))
+        match->players[player].seconds_stuck += seconds;
+}
+
+void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where)
+{
+    int victim_index = victim.empty() ? -1 : ToolPlayerFind(match, victim, false);
+    int killer_index = killer.empty() ? -1 : ToolPlayerFind(match, killer, false);
+    if (victim_index >= 0)
+        match->players[victim_index].deaths++;
+    match->death_count++;
+    if (killer_index >= 0 && killer_index != victim_index) {
+        match->players[killer_index].frags++;
+        match->kill_count++;
+    } else {
+        match->suicides++;
+        if (victim_index >= 0)
+            match->players[victim_index].frags--;
+    }
+    if (match->on_start_level)
+        match->kills.push_back({where, killer_index, victim_index});
+}

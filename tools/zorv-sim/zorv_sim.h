@@ -1,0 +1,259 @@
+// The simulator tool's records and the functions its files share: options,
+// the server's start-up record, the match run with its per-player tracking, the
+// event log, the waypoint file reader, and the writers of the summary table,
+// the JSON report and the SVG picture. Everything the tool prints or writes
+// is derived from the simulated match only, so that the same arguments and
+// seed give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "util/engine.h"
+#include "engine/sim_server.h"
+#include "world/world.h"
+
+// Limits of the options.
+constexpr int TOOL_MAX_BOTS = 32;
+constexpr float TOOL_MAX_SECONDS = 24.0f * 3600.0f;
+constexpr int TOOL_MIN_FPS = 10;
+constexpr int TOOL_MAX_FPS = 1000;
+
+// What the command line asked for.
+struct ToolOptions {
+    std::string game = "valve";
+    std::string map = "arena";
+    int bots = 4;
+    bool dedicated = false;   // listen server (a scripted human host) unless --dedicated
+    float seconds = 60.0f;
+    int fps = 30;
+    uint32_t seed = 1;
+    int skill = 0;            // 1..5 from --skill; 0 when not given
+    std::string cfg;          // installed as the game's ZORV_bot.cfg
+    std::string report;       // JSON report file
+    std::string svg;          // picture file
+    std::string plugin;       // the plug-in library
+    std::string module;       // the stand-in game module library
+    std::string maps;         // folder of the .level files
+    bool help = false;
+};
+
+// Parses argv into options (defaults filled from the tool's own location and
+// build); false with a one-line reason in *error for a bad option.
+bool ToolParseOptions(int argc, char **argv, ToolOptions *options, std::string *error);
+// The usage text printed with a bad option and for --help.
+const char *ToolUsage();
+// Checks that the files the options name exist; false with a reason.
+bool ToolCheckFiles(const ToolOptions &options, std::string *error);
+
+// True for the game directories the plug-in supports ("valve", "tfc", ...).
+bool ToolGameSupported(const std::string &game);
+
+// The listen-server host's name.
+constexpr const char *TOOL_HOST_NAME = "Player";
+
+// Fills the server's start-up record from the options: game, module,
+// levels, mode, frame rate, seed, and the files put into the game folder
+// (the waypoint files of the maps folder, the configuration file). False
+// with a reason when a file cannot be read.
+bool ToolServerConfig(const ToolOptions &options, SimServerConfig *config, std::string *error);
+// The skill new bots get: --skill when given, else the last valid
+// "botskill" line of the configuration file, else the plug-in's default 4.
+int ToolBotSkill(const ToolOptions &options);
+// A bot that the configuration file adds by name with a skill of its own.
+struct ToolNamedSkill {
+    std::string name;
+    int skill;
+};
+// Those bots, from the file's addbot lines (name and skill come third and
+// fourth, or fourth and fifth where team and class come first).
+std::vector<ToolNamedSkill> ToolConfigSkills(const ToolOptions &options, bool team_layout);
+// True when the module's addbot takes team and class first (tfc,
+// frontline, gearbox on a capture-the-flag level).
+bool ToolTeamLayout(const ToolOptions &options, const SimWorld &world);
+
+// A waypoint graph read from a waypoint file: origins, flags, one-way paths.
+struct ToolWaypoint {
+    uint32_t flags;
+    Vector origin;
+};
+struct ToolPath {
+    int from;
+    int to;
+};
+struct ToolWaypointGraph {
+    std::vector<ToolWaypoint> points;
+    std::vector<ToolPath> paths;
+};
+
+// Flag bits of a waypoint that the tool looks at.
+constexpr uint32_t TOOL_WPF_AIMING = 0x4000;
+constexpr uint32_t TOOL_WPF_DELETED = 0x80000000u;
+// A player counts as having reached a waypoint within this distance.
+constexpr float TOOL_WAYPOINT_REACH = 50.0f;
+
+// Reads a waypoint file's bytes for a map; false (graph empty) when the bytes
+// are not a well-formed file for that map. Counts beyond 1024 waypoints,
+// paths to missing waypoints and short files are refused or cut.
+bool ToolParseWaypoints(const std::string &bytes, const std::string &map, ToolWaypointGraph *graph);
+// Reads the file at path with ToolParseWaypoints; false when absent or bad.
+bool ToolLoadWaypoints(const std::string &path, const std::string &map, ToolWaypointGraph *graph);
+
+// One point of a player's trail; a new segment starts where the player
+// reappeared elsewhere (respawn) or the level changed.
+struct ToolTrailPoint {
+    float x;
+    float y;
+    bool segment_start;
+};
+
+// A kill as the picture marks it.
+struct ToolKillMark {
+    Vector where;   // the victim's position
+    int killer;     // index into the match's players, -1 the world
+    int victim;
+};
+
+// Everything known about one player, by name.
+struct ToolPlayer {
+    std::string name;
+    bool bot = false;
+    int skill = 0;            // 1..5 for bots, 0 unknown or human
+    int frags = 0;
+    int deaths = 0;
+    double distance = 0.0;    // world units walked while alive on the starting level
+    double seconds_stuck = 0.0;
+    std::vector<bool> reached; // per waypoint of the graph
+    int reached_count = 0;
+    std::vector<ToolTrailPoint> trail;
+    int colour = 0;           // position in the order players first appeared
+};
+
+// Kinds of logged events.
+enum ToolEventKind {
+    TOOL_EVENT_CONNECT = 0,
+    TOOL_EVENT_DISCONNECT = 1,
+    TOOL_EVENT_KILL = 2,
+    TOOL_EVENT_CHAT = 3,
+    TOOL_EVENT_LEVEL = 4,
+    TOOL_EVENT_COMMAND = 5,
+};
+
+// One line of the event log.
+struct ToolEvent {
+    float time;        // match seconds since the start
+    int kind;          // ToolEventKind
+    std::string who;   // the player (killer for a kill, speaker for chat), the level left;
+                       // empty for the world (a kill) or the server console (a command)
+    std::string other; // the victim, the level begun, the command typed
+    std::string text;  // the weapon or the chat line
+    bool bot = false;  // for connections: a bot joined or left
+};
+
+// The whole match as the tool saw it.
+struct ToolMatch {
+    std::vector<ToolPlayer> players;
+    std::vector<ToolEvent> events;
+    std::vector<ToolKillMark> kills;  // marks on the starting level
+    int kill_count = 0;               // every player killed by another one
+    int death_count = 0;              // every death
+    std::vector<std::string> levels;  // levels played, the starting one first
+    ToolWaypointGraph graph;          // of the starting level; empty without a waypoint file
+    SimWorld world;                   // the starting level
+    int bot_skill = 4;                // the skill bots the tool adds get
+    std::vector<ToolNamedSkill> named_skills; // bots the configuration file names
+    float seconds = 0.0f;             // match seconds actually run
+    int suicides = 0;
+    bool on_start_level = true;       // trails and waypoints are drawn for the starting level only
+};
+
+// Index of the named player in the match, added when new.
+int ToolPlayerFind(ToolMatch *match, const std::string &name, bool bot);
+// Records a sampled position of a living player: the distance (unless it
+// teleported), and on the starting level the trail (a teleport starts a new
+// segment) and the waypoints reached.
+void ToolTrackMove(ToolMatch *match, int player, const Vector &from, const Vector &to, bool teleport);
+// Adds one second stuck to a player.
+void ToolTrackStuck(ToolMatch *match, int player, double seconds);
+// Counts a kill: a frag for the killer, a death for the victim, minus one
+// frag for a suicide or a death by the world (empty killer); marks where
+// when it happened on the starting level.
+void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where);
+// Appends an event and prints it on out as one line.
+void ToolLogEvent(ToolMatch *match, const ToolEvent &event, FILE *out);
+// The line an event prints as, without its newline.
+std::string ToolEventLine(const ToolEvent &event);
+
+// Runs the match in a temporary game folder, removed afterwards; false with
+// a reason when the server could not be brought up (plug-in, module or
+// level). Events go to out as they happen; progress to progress when it is
+// not null.
+bool ToolRunMatch(const ToolOptions &options, ToolMatch *match, FILE *out, FILE *progress, std::string *error);
+
+// What the tool keeps per client slot between frames.
+struct ToolSlot {
+    bool tracked = false;   // player below is resolved for the client in the slot
+    int player = -1;        // index into the match's players
+    bool alive = false;     // at the last sample
+    Vector last;            // origin at the last sample
+    Vector anchor;          // origin at the last whole second
+    bool alive_since_anchor = false;
+};
+// All client slots by entity index.
+struct ToolSlots {
+    ToolSlot slot[SIM_MAX_CLIENTS + 1];
+};
+
+// Samples every client after a frame: movement, trails, waypoints; on a
+// whole second also the time stuck.
+void ToolSamplePlayers(ToolMatch *match, ToolSlots *slots, bool whole_second);
+// Forgets a slot's sample (the client changed, or the level did).
+void ToolResetSlot(ToolSlots *slots, int index);
+
+// An engine event with the victim's position taken when it happened.
+struct ToolPendingEvent {
+    SimEvent event;
+    Vector where;
+};
+// Turns engine events into the match's records and log lines.
+void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent &pending, FILE *out);
+
+// Adding bots as an operator does, paced over the first seconds.
+struct ToolBotFeeder {
+    int typed = 0;          // addbot commands given
+    double next_at = 1.0;   // server seconds of the next one
+    bool team_layout = false; // the module's addbot takes team and class first
+};
+// Prepares the feeder for the running module and level.
+void ToolFeederInit(const ToolOptions &options, ToolBotFeeder *feeder);
+// On a dedicated server, writes the next addbot command into the ZORV_bot
+// variable when it is due and the plug-in has taken the previous one.
+void ToolFeedBots(const ToolOptions &options, ToolBotFeeder *feeder, ToolMatch *match, FILE *out);
+// The listen-server host's walk around the level.
+struct ToolHostWalk {
+    int index = -1;          // the host's entity index, -1 on a dedicated server
+    Vector anchor;           // where it was at the last check
+    double next_check = 0.0; // server seconds
+};
+// Gives the listen-server host its script: a walk around the level's items
+// and the addbot commands, typed one every half second from the first.
+void ToolStartHost(const ToolOptions &options, const ToolMatch &match, const ToolBotFeeder &feeder,
+                   ToolHostWalk *walk);
+// Logs the host's commands that the engine typed in the last frame.
+void ToolLogHostCommands(const ToolHostWalk &walk, ToolBotFeeder *feeder, ToolMatch *match, FILE *out);
+// Moves the host's walk on to the next point when it has not got anywhere
+// for a while (a pillar in the way, a ledge too high).
+void ToolKeepHostWalking(ToolHostWalk *walk);
+
+// The summary table, one row per player, then the totals.
+std::string ToolSummaryTable(const ToolMatch &match);
+// The JSON report.
+std::string ToolReportJson(const ToolOptions &options, const ToolMatch &match);
+// The SVG picture.
+std::string ToolSvgPicture(const ToolOptions &options, const ToolMatch &match);
+// Writes text to a file; false when it cannot.
+bool ToolWriteFile(const std::string &path, const std::string &text);
+// A number as text with a fixed count of decimals, never "-0".
+std::string ToolNumber(double value, int decimals);
