@@ -533,7 +533,9 @@ void SimPlayerMove(const SimWorld &world, const SimTraceFilter &filter, const Si
         CheckLadder(&m);
         CategorizePosition(&m);
         if (m.on_ground) {
-            state->velocity.z = 0.0f;
+            // A swimmer keeps its upward speed, so it can rise off the bottom.
+            if (state->waterlevel < 2)
+                state->velocity.z = 0.0f;
             AddTouch(&m, state->ground_kind, state->ground_index);
         }
         CheckWater(&m);
