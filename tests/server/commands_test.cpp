@@ -1,5 +1,6 @@
 // The host's console commands: the exact replies of every setting, who may
 // give them, what reaches the game module, and the command's debug-log line.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,15 +201,29 @@ TEST_F(HostCommandTest, CommandsThatAreNotTheHostsGoToTheModuleUnchanged)
     }
 }
 
+// The "ClientCommand:" lines of a debug log.
+std::string CommandLines(const std::string &text)
+{
+    std::string lines;
+    std::istringstream log(text);
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("ClientCommand:", 0) == 0)
+            lines += line + "\n";
+    }
+    return lines;
+}
+
 TEST_F(HostCommandTest, LogLineListsTheNonEmptyWordsOnceTheLogIsOn)
 {
     Type(host, {"botskill", "3"});
     EXPECT_EQ(DebugLogText(), "");
     Type(host, {"debug_engine"});
-    EXPECT_EQ(DebugLogText(), "");   // the switch itself came before the log was on
+    // The switch itself came before the log was on; its reply passes the
+    // message hooks, which log their own lines.
+    EXPECT_EQ(CommandLines(DebugLogText()), "");
     Type(host, {"botskill", "", "x", "", "7"});
     Type(host, {"say", "a", "b", "c", "d", "e", "f"});
-    EXPECT_EQ(DebugLogText(), "ClientCommand: botskill x 7\nClientCommand: say a b c d e\n");
+    EXPECT_EQ(CommandLines(DebugLogText()), "ClientCommand: botskill x 7\nClientCommand: say a b c d e\n");
 }
 
 TEST_F(HostCommandTest, FakedCommandsAreLoggedWithTheirOwnWords)

@@ -1,0 +1,282 @@
+// Game messages end to end: the stand-in module's own messages, as it sends
+// them to the bots of a running server, reach the real plug-in's handlers
+// and fill its weapon definitions and the bots' owned weapons, weapon in
+// hand and ammunition; a bot's death notice is read as the module writes it.
+//
+// The plug-in exports nothing but its entry points, so the case finds the
+// records it checks through the library file's symbol table (kept in the
+// test builds); a library without one skips the cases.
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "bot/bot.h"
+#include "e2e/server_control_support.h"
+#include "messages/messages.h"
+
+namespace {
+
+// Address of a global of the loaded plug-in, by its (unmangled) name; null
+// when the library file carries no symbol table or no such symbol.
+void *PluginGlobal(const char *name)
+{
+    void *entry = dlsym(sim_plugin.handle, "GiveFnptrsToDll");
+    Dl_info info;
+    if (!entry || !dladdr(entry, &info) || !info.dli_fname)
+        return nullptr;
+    std::ifstream in(info.dli_fname, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < sizeof(ElfW(Ehdr)))
+        return nullptr;
+    ElfW(Ehdr) header;
+    std::memcpy(&header, file.data(), sizeof(header));
+    if (header.e_shoff == 0 || header.e_shentsize != sizeof(ElfW(Shdr)) ||
+        header.e_shoff + header.e_shnum * sizeof(ElfW(Shdr)) > file.size())
+        return nullptr;
+    std::vector<ElfW(Shdr)> sections(header.e_shnum);
+    std::memcpy(sections.data(), file.data() + header.e_shoff, header.e_shnum * sizeof(ElfW(Shdr)));
+    for (const ElfW(Shdr) &table : sections) {
+        if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size())
+            continue;
+        const ElfW(Shdr) &strings = sections[table.sh_link];
+        if (table.sh_offset + table.sh_size > file.size() || strings.sh_offset + strings.sh_size > file.size())
+            return nullptr;
+        for (size_t at = 0; at + sizeof(ElfW(Sym)) <= table.sh_size; at += sizeof(ElfW(Sym))) {
+            ElfW(Sym) symbol;
+            std::memcpy(&symbol, file.data() + table.sh_offset + at, sizeof(symbol));
+            if (symbol.st_name >= strings.sh_size || ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT)
+                continue;
+            const char *symbol_name = file.data() + strings.sh_offset + symbol.st_name;
+            if (std::strncmp(symbol_name, name, strings.sh_size - symbol.st_name) == 0)
+                return static_cast<char *>(info.dli_fbase) + symbol.st_value;
+        }
+    }
+    return nullptr;
+}
+
+// A bot's count of an ammunition index; 0 for none (-1) or out of range.
+int AmmoCountOf(const BotRecord &bot, int index)
+{
+    return index >= 0 && index < BOT_AMMO_SLOTS ? bot.ammo[index] : 0;
+}
+
+// What the test puts in for the plug-in's chat and logo side of a kill.
+struct KillSide {
+    int logos = 0;
+    int taunts = 0;
+    std::vector<std::string> victims;   // one entry per taunt prepared
+};
+KillSide kill_side;
+
+int TestLogoCount() { return kill_side.logos; }
+int TestTauntCount() { return kill_side.taunts; }
+void TestPrepareTaunt(BotRecord *pBot, const char *victim_name)
+{
+    kill_side.victims.push_back(victim_name ? victim_name : "NULL");
+    std::snprintf(pBot->say_text, sizeof(pBot->say_text), "too slow, %s", victim_name ? victim_name : "NULL");
+    pBot->say_pending = 1;
+}
+
+class MessagesSimTest : public ServerControlTest {
+protected:
+    void TearDown() override
+    {
+        // The test's own kill side must not outlive the case.
+        if (plugin_reactions)
+            *plugin_reactions = BotKillReactions{nullptr, nullptr, nullptr};
+        ServerControlTest::TearDown();
+    }
+
+    // A valve listen server whose host adds two bots.
+    void StartWithBots()
+    {
+        ServerSetup setup;
+        setup.dedicated = false;
+        Start(setup);
+        if (HasFatalFailure())
+            return;
+        plugin_bots = static_cast<BotRecord *>(PluginGlobal("bots"));
+        plugin_weapon_defs = static_cast<weapon_def_t *>(PluginGlobal("weapon_defs"));
+        plugin_reactions = static_cast<BotKillReactions *>(PluginGlobal("bot_kill_reactions"));
+        if (!plugin_bots || !plugin_weapon_defs || !plugin_reactions)
+            GTEST_SKIP() << "the plug-in carries no symbol table";
+        ASSERT_TRUE(RunUntil([] { return HostIndex() > 0; }, 5.0));
+        HostTypes("addbot gina Ann");
+        HostTypes("addbot barney Bob");
+        ASSERT_TRUE(RunUntil([] { return Bots().size() == 2; }, 10.0));
+    }
+
+    // Two bots and a few seconds of play.
+    void StartAndPlay()
+    {
+        StartWithBots();
+        if (!IsSkipped() && !HasFatalFailure())
+            SimRunSeconds(3.0);
+    }
+
+    // The plug-in's record of the bot on a client slot.
+    BotRecord *RecordOf(int index)
+    {
+        for (int slot = 0; slot < MAX_BOTS; slot++) {
+            edict_t *e = plugin_bots[slot].edict;
+            if (plugin_bots[slot].is_used && e && SimEntityIndex(e) == index)
+                return &plugin_bots[slot];
+        }
+        return nullptr;
+    }
+
+    static int SimEntityIndex(const edict_t *e) { return static_cast<int>(e - sim_engine.edicts); }
+
+    // Messages of a name sent to one client.
+    static std::vector<const SimMessage *> MessagesTo(const char *name, int index)
+    {
+        std::vector<const SimMessage *> out;
+        for (const SimMessage *m : SimMessagesNamed(name)) {
+            if (m->entity_index == index)
+                out.push_back(m);
+        }
+        return out;
+    }
+
+    BotRecord *plugin_bots = nullptr;
+    weapon_def_t *plugin_weapon_defs = nullptr;
+    BotKillReactions *plugin_reactions = nullptr;
+};
+
+TEST_F(MessagesSimTest, TheModulesWeaponListFillsTheWeaponDefinitions)
+{
+    StartAndPlay();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::vector<const SimMessage *> lists;
+    for (const SimPlayerInfo &bot : Bots()) {
+        for (const SimMessage *m : MessagesTo("WeaponList", bot.index))
+            lists.push_back(m);
+    }
+    ASSERT_FALSE(lists.empty()) << "the module announced no weapons to the bots";
+    for (const SimMessage *m : lists) {
+        ASSERT_EQ(m->values.size(), 9u);
+        int id = m->values[7].number;
+        ASSERT_GE(id, 0);
+        ASSERT_LT(id, MAX_WEAPONS);
+        const weapon_def_t &def = plugin_weapon_defs[id];
+        SCOPED_TRACE(m->values[0].text);
+        EXPECT_STREQ(def.name, m->values[0].text.c_str());
+        // The wire carries bytes; the plug-in sees what the module wrote,
+        // so an ammunition index of -1 stays -1 there.
+        EXPECT_EQ(def.ammo1_type & 0xFF, m->values[1].number);
+        EXPECT_EQ(def.ammo1_max & 0xFF, m->values[2].number);
+        EXPECT_EQ(def.ammo2_type & 0xFF, m->values[3].number);
+        EXPECT_EQ(def.ammo2_max & 0xFF, m->values[4].number);
+        EXPECT_EQ(def.slot, m->values[5].number);
+        EXPECT_EQ(def.position, m->values[6].number);
+        EXPECT_EQ(def.id, id);
+        EXPECT_EQ(def.flags, m->values[8].number);
+    }
+}
+
+TEST_F(MessagesSimTest, EachBotKnowsItsWeaponsWeaponInHandAndAmmunition)
+{
+    StartAndPlay();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const SimPlayerInfo &bot : Bots()) {
+        SCOPED_TRACE(bot.name);
+        BotRecord *record = RecordOf(bot.index);
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(record->bot_weapons, 0u);
+        EXPECT_EQ(record->bot_weapons, static_cast<uint32_t>(bot.weapons));
+
+        std::vector<const SimMessage *> held = MessagesTo("CurWeapon", bot.index);
+        ASSERT_FALSE(held.empty()) << "the module told the bot no weapon in hand";
+        const SimMessage &last = *held.back();
+        EXPECT_EQ(record->current_weapon.id, last.values[1].number);
+        EXPECT_EQ(record->current_weapon.clip, last.values[2].number);
+
+        std::map<int, int> counts;
+        for (const SimMessage *m : MessagesTo("AmmoX", bot.index))
+            counts[m->values[0].number] = m->values[1].number;
+        ASSERT_FALSE(counts.empty()) << "the module told the bot no ammunition";
+        for (const auto &count : counts)
+            EXPECT_EQ(record->ammo[count.first], count.second) << "ammunition index " << count.first;
+
+        const weapon_def_t &def = plugin_weapon_defs[record->current_weapon.id];
+        EXPECT_EQ(record->current_weapon.ammo1, AmmoCountOf(*record, def.ammo1_type));
+        EXPECT_EQ(record->current_weapon.ammo2, AmmoCountOf(*record, def.ammo2_type));
+    }
+}
+
+TEST_F(MessagesSimTest, ABotsSuicideIsReadFromTheModulesDeathNotice)
+{
+    StartAndPlay();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    kill_side = KillSide();
+    kill_side.logos = 5;
+    kill_side.taunts = 3;
+    *plugin_reactions = {TestLogoCount, TestTauntCount, TestPrepareTaunt};
+
+    SimPlayerInfo ann = SimPlayer(SimFindClient("Ann"));
+    BotRecord *record = RecordOf(ann.index);
+    ASSERT_NE(record, nullptr);
+    record->taunt_percent = 100;
+    record->logo_percent = 100;
+    record->killer = sim_engine.edicts + HostIndex();
+
+    size_t from = sim_server.messages.size();
+    sim_plugin.dll_funcs.pfnClientKill(sim_engine.edicts + ann.index);
+    SimRunFrame();
+
+    std::vector<const SimMessage *> deaths = SimMessagesNamed("DeathMsg", from);
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]->dest, MSG_ALL);
+    EXPECT_EQ(deaths[0]->values[0].number, ann.index);
+    EXPECT_EQ(deaths[0]->values[1].number, ann.index);
+    // A suicide: no killer to remember and no logo, but the taunt is ready.
+    EXPECT_EQ(record->killer, nullptr);
+    EXPECT_EQ(record->spray_logo, 0);
+    ASSERT_EQ(kill_side.victims.size(), 1u);
+    EXPECT_EQ(kill_side.victims[0], "Ann");
+    EXPECT_EQ(record->say_pending, 1);
+}
+
+TEST_F(MessagesSimTest, TheTfcTeamMenuReachesTheBot)
+{
+    ServerSetup setup;
+    setup.dedicated = false;
+    setup.game = "tfc";
+    setup.map = "tbox";
+    Start(setup);
+    if (HasFatalFailure())
+        return;
+    plugin_bots = static_cast<BotRecord *>(PluginGlobal("bots"));
+    if (!plugin_bots)
+        GTEST_SKIP() << "the plug-in carries no symbol table";
+    ASSERT_TRUE(RunUntil([] { return HostIndex() > 0; }, 5.0));
+    HostTypes("addbot 1 3 Ann");
+    // Checked right after the frame in which the module opens the bot's team
+    // menu, before the bot's next think can answer it.
+    const SimMessage *menu = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            int ann = SimFindClient("Ann");
+            std::vector<const SimMessage *> menus;
+            if (ann > 0)
+                menus = MessagesTo("VGUIMenu", ann);
+            menu = menus.empty() ? nullptr : menus[0];
+            return menu != nullptr;
+        },
+        5.0))
+        << "the module opened no team menu for the bot";
+    EXPECT_EQ(menu->values[0].number, 2);
+    BotRecord *record = RecordOf(SimFindClient("Ann"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->start_action, 2);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The damage, fade and death handlers: turning towards an unseen attacker,
+// blinding, and what a death notice does to the killer and the victim.
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "messages/message_fixture.h"
+
+namespace {
+
+class CombatMessageTest : public MessageTest {
+protected:
+    void SetUp() override
+    {
+        MessageTest::SetUp();
+        StartModule(MOD_VALVE);
+        bot = &AddBot(0, 1, "Alpha");
+        victim_bot = &AddBot(1, 2, "Beta");
+        human = AddHuman(3, "John");
+        bot->edict->v.origin = Vector(100.0f, 100.0f, 0.0f);
+        bot->edict->v.ideal_yaw = 12.0f;
+    }
+
+    void SendDamage(int armor, int health, int bits, const Vector &from)
+    {
+        SendTo(bot->edict, "Damage", {Byte(armor), Byte(health), Long(bits), Coord(from.x), Coord(from.y), Coord(from.z)});
+    }
+
+    void SendFade(int duration, int hold)
+    {
+        SendTo(bot->edict, "ScreenFade",
+               {Short(duration), Short(hold), Short(0), Byte(255), Byte(255), Byte(255), Byte(200)});
+    }
+
+    BotRecord *bot = nullptr;
+    BotRecord *victim_bot = nullptr;
+    edict_t *human = nullptr;
+};
+
+TEST_F(CombatMessageTest, DamageFromAnUnseenAttackerTurnsTheBot)
+{
+    struct Case {
+        const char *what;
+        int armor, health, bits;
+        bool has_enemy;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"bullet (bit 1)", 0, 10, 2, false, true},
+        {"armour only", 5, 0, 2, false, true},
+        {"generic damage", 0, 10, 0, false, true},
+        {"bullet and fall (bit 5)", 0, 10, 2 | 32, false, false},
+        {"drowning (bit 14)", 0, 10, 1 << 14, false, false},
+        {"highest bit", 0, 10, INT_MIN, false, false},
+        {"nothing taken", 0, 0, 2, false, false},
+        {"bot already has an enemy", 0, 10, 2, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bot->edict->v.ideal_yaw = 12.0f;
+        bot->enemy = c.has_enemy ? human : nullptr;
+        bot->use_health_charger = bot->use_armor_charger = bot->use_capture = 1;
+        SendDamage(c.armor, c.health, c.bits, Vector(100.0f, 200.0f, 0.0f));
+        EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, c.turns ? 90.0f : 12.0f);
+        EXPECT_EQ(bot->use_health_charger, c.turns ? 0 : 1);
+        EXPECT_EQ(bot->use_armor_charger, c.turns ? 0 : 1);
+        EXPECT_EQ(bot->use_capture, c.turns ? 0 : 1);
+    }
+}
+
+TEST_F(CombatMessageTest, DamageYawStaysWithinAHalfTurn)
+{
+    // Straight behind on the -y side: the engine's yaw 270 becomes -90.
+    SendDamage(0, 10, 2, Vector(100.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, -90.0f);
+    SendDamage(0, 10, 2, Vector(0.0f, 100.0f, 50.0f));
+    EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, 180.0f);
+}
+
+TEST_F(CombatMessageTest, DamageFromNowhereIsNotFaced)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SendDamage(0, 10, 2, Vector(nan, 0.0f, 0.0f));
+    SendDamage(0, 10, 2, Vector(0.0f, inf, 0.0f));
+    EXPECT_EQ(bot->edict->v.ideal_yaw, 12.0f);
+}
+
+TEST_F(CombatMessageTest, ScreenFadeBlindsForTheFadeLessTwoSeconds)
+{
+    struct Case {
+        int duration, hold;
+        float blinded_for;   // from now
+    };
+    const Case cases[] = {
+        {8192, 8192, 2.0f},    // 4 s of fade
+        {4096, 8191, 0.0f},    // below 12288: never past now
+        {0, 0, -2.0f},
+        {12287, 4095, 1.0f},   // whole seconds only
+        {-8192, 0, -4.0f},     // truncated towards zero
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.duration);
+        SendFade(c.duration, c.hold);
+        EXPECT_FLOAT_EQ(bot->blinded_until, fake.globals.time + c.blinded_for);
+    }
+}
+
+TEST_F(CombatMessageTest, ScreenFadeWithHugeTimesDoesNotOverflow)
+{
+    SendTo(bot->edict, "ScreenFade",
+           {Long(INT_MAX), Long(INT_MAX), Short(0), Byte(0), Byte(0), Byte(0), Byte(0)});
+    EXPECT_GT(bot->blinded_until, 1.0e6f);
+}
+
+TEST_F(CombatMessageTest, AShortFadeCarriesItsCountIntoTheNextFade)
+{
+    // Five values only: the next fade's first two values complete it.
+    SendTo(bot->edict, "ScreenFade", {Short(40960), Short(0), Short(0), Byte(0), Byte(0)});
+    EXPECT_EQ(bot->blinded_until, 0.0f);
+    SendFade(8192, 8192);
+    EXPECT_FLOAT_EQ(bot->blinded_until, fake.globals.time + 8.0f);
+}
+
+// The chat and logo side of a kill, as a test stands it in.
+struct KillRecorder {
+    int logos = 1;
+    int taunts = 1;
+    std::vector<std::pair<BotRecord *, std::string>> taunts_prepared;
+};
+KillRecorder kill_recorder;
+
+int RecordedLogoCount() { return kill_recorder.logos; }
+int RecordedTauntCount() { return kill_recorder.taunts; }
+void RecordTaunt(BotRecord *pBot, const char *victim_name)
+{
+    kill_recorder.taunts_prepared.push_back({pBot, victim_name ? victim_name : "(none)"});
+    pBot->say_pending = 1;
+}
+
+class DeathMessageTest : public CombatMessageTest {
+protected:
+    void SetUp() override
+    {
+        CombatMessageTest::SetUp();
+        kill_recorder = KillRecorder();
+        bot_kill_reactions = {RecordedLogoCount, RecordedTauntCount, RecordTaunt};
+        bot->logo_percent = 40;
+        bot->taunt_percent = 20;
+    }
+
+    void SendDeath(int killer, int victim) { SendAll("DeathMsg", {Byte(killer), Byte(victim), String("9mmAR")}); }
+};
+
+TEST_F(DeathMessageTest, ABotsKillArmsItsLogoAndPreparesATaunt)
+{
+    fake.random_longs = {40, 20};
+    SendDeath(1, 3);
+    EXPECT_EQ(bot->spray_logo, 1);
+    EXPECT_EQ(bot->spray_logo_time, fake.globals.time);
+    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
+    EXPECT_EQ(kill_recorder.taunts_prepared[0].first, bot);
+    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "John");
+    // The logo draw, then the taunt draw, both 1..100.
+    ASSERT_EQ(fake.random_long_calls.size(), 2u);
+    EXPECT_EQ(fake.random_long_calls[0], std::make_pair(1, 100));
+    EXPECT_EQ(fake.random_long_calls[1], std::make_pair(1, 100));
+}
+
+TEST_F(DeathMessageTest, DrawsAboveTheChancesDoNothing)
+{
+    fake.random_longs = {41, 21};
+    SendDeath(1, 3);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+}
+
+TEST_F(DeathMessageTest, WithoutLogosOrTauntLinesAKillPreparesNothing)
+{
+    kill_recorder.logos = 0;
+    kill_recorder.taunts = 0;
+    SendDeath(1, 3);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+    // Nothing filled in at all: the same, and the victim still remembers.
+    bot_kill_reactions = BotKillReactions{nullptr, nullptr, nullptr};
+    SendDeath(1, 2);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_EQ(victim_bot->killer, bot->edict);
+}
+
+TEST_F(DeathMessageTest, AVictimBotRemembersItsKiller)
+{
+    struct Case {
+        const char *what;
+        int killer;
+        edict_t *remembered;
+    };
+    const Case cases[] = {
+        {"killed by a human", 3, FakeEntity(3)},
+        {"killed by a bot", 1, FakeEntity(1)},
+        {"killed by the world", 0, nullptr},
+        {"suicide", 2, nullptr},
+        {"killer index beyond the entities", 5000, nullptr},
+        {"negative killer index", -4, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        victim_bot->killer = human;
+        SendAll("DeathMsg", {Long(c.killer), Byte(2), String("gun")});
+        EXPECT_EQ(victim_bot->killer, c.remembered);
+    }
+}
+
+TEST_F(DeathMessageTest, ASuicideNeverSpraysButMayStillTaunt)
+{
+    fake.random_longs = {1, 1};
+    SendDeath(1, 1);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_EQ(bot->killer, nullptr);
+    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
+    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "Alpha");
+}
+
+TEST_F(DeathMessageTest, AVictimWithoutANameOrEntity)
+{
+    FakeEntity(3)->v.netname = 0;
+    fake.random_longs = {100, 1};
+    SendDeath(1, 3);
+    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
+    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "(none)");
+    // No victim entity at all: a logo, but no taunt.
+    kill_recorder.taunts_prepared.clear();
+    fake.random_longs = {1, 1};
+    SendAll("DeathMsg", {Byte(1), Long(9999), String("gun")});
+    EXPECT_EQ(bot->spray_logo, 1);
+    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+}
+
+TEST_F(DeathMessageTest, AKillByAHumanPreparesNothingForBots)
+{
+    SendDeath(3, 2);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_EQ(victim_bot->spray_logo, 0);
+    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+}
+
+TEST_F(DeathMessageTest, TheThirdValueOfAnyKindCompletesTheNotice)
+{
+    // dmc and others may write no weapon text; whatever comes third counts.
+    SendAll("DeathMsg", {Byte(3), Byte(2), Byte(0)});
+    EXPECT_EQ(victim_bot->killer, human);
+    // Two values only: the notice completes with the next notice's first.
+    victim_bot->killer = nullptr;
+    SendAll("DeathMsg", {Byte(1), Byte(2)});
+    EXPECT_EQ(victim_bot->killer, nullptr);
+    SendAll("DeathMsg", {String("x")});
+    EXPECT_EQ(victim_bot->killer, bot->edict);
+}
+
+}  // namespace
