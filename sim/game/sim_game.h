@@ -1,0 +1,115 @@
+// The stand-in game module: a shared library with the exports of a game
+// module (GiveFnptrsToDll, GetEntityAPI, GetNewDLLFunctions, entity classes
+// and plain functions) that plays a small deathmatch, or the tfc team game
+// when the game directory is "tfc". Every call it receives is recorded in
+// its own log before the game acts on it; sim_game_probe() lets a test that
+// finds the loaded library (for example with dlopen(path, RTLD_NOLOAD) and
+// dlsym) read that log and the engine table the module was handed.
+#pragma once
+
+#include "engine/sim_calls.h"
+#include "util/engine.h"
+
+// Call ids in the module's log: game-table entries use their index 0..49,
+// the exports use these.
+constexpr int SIM_GAME_CALL_GIVE_FNPTRS = 1000;
+constexpr int SIM_GAME_CALL_GET_ENTITY_API = 1001;
+constexpr int SIM_GAME_CALL_GET_NEW_DLL_FUNCTIONS = 1002;
+constexpr int SIM_GAME_CALL_NEW_ENTRY = 1100;   // plus the index in NEW_DLL_FUNCTIONS
+constexpr int SIM_GAME_CALL_CLASS = 1200;       // plus the position in SIM_GAME_CLASSES
+constexpr int SIM_GAME_CALL_FUNCTION = 1300;    // plus the position in SIM_GAME_FUNCTIONS
+constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
+
+// X(name) for the entity classes the module exports: the world, players,
+// spawn points, pickups, brushes and the tfc map entities of the sample
+// levels.
+#define SIM_GAME_CLASSES(X) \
+    X(worldspawn) \
+    X(player) \
+    X(info_player_deathmatch) \
+    X(weapon_crowbar) \
+    X(info_player_start) \
+    X(info_player_teamspawn) \
+    X(weapon_9mmhandgun) \
+    X(weapon_glock) \
+    X(weapon_357) \
+    X(weapon_python) \
+    X(weapon_9mmAR) \
+    X(weapon_mp5) \
+    X(weapon_shotgun) \
+    X(weapon_crossbow) \
+    X(weapon_rpg) \
+    X(ammo_9mmclip) \
+    X(ammo_glockclip) \
+    X(ammo_9mmAR) \
+    X(ammo_mp5clip) \
+    X(ammo_9mmbox) \
+    X(ammo_ARgrenades) \
+    X(ammo_mp5grenades) \
+    X(ammo_buckshot) \
+    X(ammo_357) \
+    X(ammo_crossbow) \
+    X(ammo_rpgclip) \
+    X(item_healthkit) \
+    X(item_battery) \
+    X(item_health) \
+    X(item_armor1) \
+    X(item_tfgoal) \
+    X(info_tfdetect) \
+    X(func_wall) \
+    X(func_wall_toggle) \
+    X(func_breakable) \
+    X(func_illusionary) \
+    X(func_door) \
+    X(func_plat) \
+    X(func_button) \
+    X(func_healthcharger) \
+    X(func_recharge) \
+    X(func_ladder) \
+    X(func_water) \
+    X(trigger_hurt)
+
+// X(name) for the module's plain exported functions (what a game saves and
+// restores by name: think, touch and use functions).
+#define SIM_GAME_FUNCTIONS(X) \
+    X(sim_game_think) \
+    X(sim_game_touch)
+
+// Position of each class in SIM_GAME_CLASSES.
+enum SimGameClass {
+#define SIM_GAME_CLASS_ID(name) SIM_GAME_CLASS_##name,
+    SIM_GAME_CLASSES(SIM_GAME_CLASS_ID)
+#undef SIM_GAME_CLASS_ID
+    SIM_GAME_CLASS_COUNT
+};
+
+// Position of each function in SIM_GAME_FUNCTIONS.
+enum SimGameFunction {
+#define SIM_GAME_FUNCTION_ID(name) SIM_GAME_FUNCTION_##name,
+    SIM_GAME_FUNCTIONS(SIM_GAME_FUNCTION_ID)
+#undef SIM_GAME_FUNCTION_ID
+    SIM_GAME_FUNCTION_COUNT
+};
+
+// What a test reads from the loaded module.
+struct SimGameProbe {
+    SimCallLog *calls;               // every call the module received, in order
+    enginefuncs_t *engine_given;     // the table GiveFnptrsToDll was handed; null before
+    enginefuncs_t engine;            // the module's copy of that table, taken then
+    globalvars_t *globals;           // the globals it was handed
+    const DLL_FUNCTIONS *table;      // the module's own game table
+    const NEW_DLL_FUNCTIONS *new_table; // the module's own extended table
+    ENTITY_FN member;                // an export with a C++ (mangled) name
+};
+
+// Type of sim_game_probe, for dlsym.
+typedef SimGameProbe *(*SIM_GAME_PROBE_FN)();
+
+// The module's probe, exported as "sim_game_probe".
+extern "C" ZORV_EXPORT SimGameProbe *sim_game_probe();
+
+// Inside the module: appends one call to its log; sets the module up on first
+// use; the export with a C++ name.
+void SimGameRecord(int entry, std::vector<SimValue> args, const SimValue &result);
+void SimGameReady();
+ZORV_EXPORT void SimGameMemberThink(entvars_t *pev);

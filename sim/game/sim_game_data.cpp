@@ -1,0 +1,237 @@
+// The stand-in game module's constant tables and their look-ups: the weapons
+// of each game with their real ids, slots and ammunition, the ammunition
+// kinds, the pickups and their respawn times, the tfc player classes, and
+// what each exported class makes of its entity.
+#include <cstring>
+
+#include "game/sim_game_internal.h"
+
+// Fire modes, as {attack, ammo per shot, damage, pellets, spread, range,
+// blast radius, delay, damage bits, death-notice name}.
+#define SIM_NO_FIRE {SIM_ATTACK_NONE, 0, 0.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr}
+#define SIM_MELEE(damage, delay) {SIM_ATTACK_MELEE, 0, damage, 1, 0.0f, 64.0f, 0.0f, delay, SIM_DMG_CLUB, nullptr}
+
+const SimGameWeapon sim_game_weapons[] = {
+    // valve
+    {SIM_GAME_VALVE, 1, "weapon_crowbar", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, "models/w_crowbar.mdl",
+     SIM_MELEE(25.0f, 0.5f), SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 2, "weapon_9mmhandgun", 1, 0, "9mm", nullptr, 17, 17, 1.5f, 0, "models/w_9mmhandgun.mdl",
+     {SIM_ATTACK_BULLETS, 1, 12.0f, 1, 0.01f, 8192.0f, 0.0f, 0.3f, SIM_DMG_BULLET, nullptr},
+     {SIM_ATTACK_BULLETS, 1, 12.0f, 1, 0.1f, 8192.0f, 0.0f, 0.2f, SIM_DMG_BULLET, nullptr}},
+    {SIM_GAME_VALVE, 3, "weapon_357", 1, 1, "357", nullptr, 6, 6, 2.0f, 0, "models/w_357.mdl",
+     {SIM_ATTACK_BULLETS, 1, 40.0f, 1, 0.01f, 8192.0f, 0.0f, 0.75f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 4, "weapon_9mmAR", 2, 0, "9mm", "ARgrenades", 50, 25, 1.5f, 0, "models/w_9mmAR.mdl",
+     {SIM_ATTACK_BULLETS, 1, 8.0f, 1, 0.05f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr},
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 1024.0f, 250.0f, 1.0f, SIM_DMG_BLAST, "grenade"}},
+    {SIM_GAME_VALVE, 7, "weapon_shotgun", 2, 1, "buckshot", nullptr, 8, 12, 1.5f, 0, "models/w_shotgun.mdl",
+     {SIM_ATTACK_BULLETS, 1, 6.0f, 6, 0.08f, 2048.0f, 0.0f, 0.75f, SIM_DMG_BULLET, nullptr},
+     {SIM_ATTACK_BULLETS, 2, 6.0f, 12, 0.08f, 2048.0f, 0.0f, 1.5f, SIM_DMG_BULLET, nullptr}},
+    {SIM_GAME_VALVE, 6, "weapon_crossbow", 2, 2, "bolts", nullptr, 5, 5, 4.5f, 0, "models/w_crossbow.mdl",
+     {SIM_ATTACK_BULLETS, 1, 60.0f, 1, 0.0f, 8192.0f, 0.0f, 0.75f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 8, "weapon_rpg", 3, 0, "rockets", nullptr, 1, 1, 2.0f, 0, "models/w_rpg.mdl",
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 8192.0f, 250.0f, 1.5f, SIM_DMG_BLAST, "rpg_rocket"}, SIM_NO_FIRE},
+    // tfc: no clips, every gun shoots from the store.
+    {SIM_GAME_TFC, 5, "tf_weapon_axe", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(25.0f, 0.4f),
+     SIM_NO_FIRE},
+    {SIM_GAME_TFC, 23, "tf_weapon_knife", 0, 1, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(36.0f, 0.4f),
+     SIM_NO_FIRE},
+    {SIM_GAME_TFC, 4, "tf_weapon_spanner", 0, 2, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr,
+     SIM_MELEE(20.0f, 0.4f), SIM_NO_FIRE},
+    {SIM_GAME_TFC, 3, "tf_weapon_medikit", 0, 3, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr,
+     SIM_MELEE(10.0f, 0.4f), SIM_NO_FIRE},
+    {SIM_GAME_TFC, 6, "tf_weapon_sniperrifle", 1, 0, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 50.0f, 1, 0.0f, 8192.0f, 0.0f, 1.5f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 7, "tf_weapon_autorifle", 1, 1, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 8.0f, 1, 0.01f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 8, "tf_weapon_shotgun", 1, 2, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 4.0f, 6, 0.04f, 2048.0f, 0.0f, 0.5f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 20, "tf_weapon_tranq", 1, 3, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 20.0f, 1, 0.0f, 8192.0f, 0.0f, 1.5f, SIM_DMG_BULLET, "tranq"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 21, "tf_weapon_railgun", 1, 4, "nails", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 25.0f, 1, 0.0f, 8192.0f, 0.0f, 0.4f, SIM_DMG_BULLET, "railgun"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 9, "tf_weapon_supershotgun", 2, 0, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 2, 4.0f, 14, 0.08f, 2048.0f, 0.0f, 0.7f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 10, "tf_weapon_ng", 3, 0, "nails", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 9.0f, 1, 0.02f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, "nails"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 11, "tf_weapon_superng", 3, 1, "nails", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 2, 13.0f, 1, 0.03f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, "supernails"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 12, "tf_weapon_gl", 3, 2, "rockets", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 1024.0f, 200.0f, 0.6f, SIM_DMG_BLAST, "gl_grenade"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 13, "tf_weapon_flamethrower", 3, 3, "cells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 15.0f, 1, 0.05f, 300.0f, 0.0f, 0.15f, SIM_DMG_BURN, "flames"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 14, "tf_weapon_rpg", 4, 0, "rockets", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 8192.0f, 200.0f, 0.8f, SIM_DMG_BLAST, "rocket"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 15, "tf_weapon_ic", 4, 1, "rockets", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_EXPLOSIVE, 1, 60.0f, 1, 0.0f, 8192.0f, 150.0f, 1.2f, SIM_DMG_BURN, "incendiary"}, SIM_NO_FIRE},
+    {SIM_GAME_TFC, 17, "tf_weapon_ac", 4, 2, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 6.0f, 2, 0.05f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+};
+const int sim_game_weapon_count = sizeof(sim_game_weapons) / sizeof(sim_game_weapons[0]);
+
+#undef SIM_NO_FIRE
+#undef SIM_MELEE
+
+const SimGameAmmo sim_game_ammo[] = {
+    {SIM_GAME_VALVE, 1, "9mm", 250},      {SIM_GAME_VALVE, 2, "357", 36},  {SIM_GAME_VALVE, 3, "ARgrenades", 10},
+    {SIM_GAME_VALVE, 4, "buckshot", 125}, {SIM_GAME_VALVE, 5, "bolts", 50}, {SIM_GAME_VALVE, 6, "rockets", 5},
+    {SIM_GAME_TFC, 1, "shells", 200},     {SIM_GAME_TFC, 2, "nails", 200}, {SIM_GAME_TFC, 3, "cells", 200},
+    {SIM_GAME_TFC, 4, "rockets", 50},
+};
+const int sim_game_ammo_count = sizeof(sim_game_ammo) / sizeof(sim_game_ammo[0]);
+
+// Weapons and ammunition come back after 20 seconds, health and armour after 30.
+const SimGameItem sim_game_items[] = {
+    {"weapon_crowbar", SIM_ITEM_WEAPON, "weapon_crowbar", nullptr, 0, "models/w_crowbar.mdl", 20.0f},
+    {"weapon_9mmhandgun", SIM_ITEM_WEAPON, "weapon_9mmhandgun", nullptr, 0, "models/w_9mmhandgun.mdl", 20.0f},
+    {"weapon_glock", SIM_ITEM_WEAPON, "weapon_9mmhandgun", nullptr, 0, "models/w_9mmhandgun.mdl", 20.0f},
+    {"weapon_357", SIM_ITEM_WEAPON, "weapon_357", nullptr, 0, "models/w_357.mdl", 20.0f},
+    {"weapon_python", SIM_ITEM_WEAPON, "weapon_357", nullptr, 0, "models/w_357.mdl", 20.0f},
+    {"weapon_9mmAR", SIM_ITEM_WEAPON, "weapon_9mmAR", nullptr, 0, "models/w_9mmAR.mdl", 20.0f},
+    {"weapon_mp5", SIM_ITEM_WEAPON, "weapon_9mmAR", nullptr, 0, "models/w_9mmAR.mdl", 20.0f},
+    {"weapon_shotgun", SIM_ITEM_WEAPON, "weapon_shotgun", nullptr, 0, "models/w_shotgun.mdl", 20.0f},
+    {"weapon_crossbow", SIM_ITEM_WEAPON, "weapon_crossbow", nullptr, 0, "models/w_crossbow.mdl", 20.0f},
+    {"weapon_rpg", SIM_ITEM_WEAPON, "weapon_rpg", nullptr, 0, "models/w_rpg.mdl", 20.0f},
+    {"ammo_9mmclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
+    {"ammo_glockclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
+    {"ammo_9mmAR", SIM_ITEM_AMMO, nullptr, "9mm", 50, "models/w_9mmARclip.mdl", 20.0f},
+    {"ammo_mp5clip", SIM_ITEM_AMMO, nullptr, "9mm", 50, "models/w_9mmARclip.mdl", 20.0f},
+    {"ammo_9mmbox", SIM_ITEM_AMMO, nullptr, "9mm", 200, "models/w_chainammo.mdl", 20.0f},
+    {"ammo_ARgrenades", SIM_ITEM_AMMO, nullptr, "ARgrenades", 2, "models/w_ARgrenade.mdl", 20.0f},
+    {"ammo_mp5grenades", SIM_ITEM_AMMO, nullptr, "ARgrenades", 2, "models/w_ARgrenade.mdl", 20.0f},
+    {"ammo_buckshot", SIM_ITEM_AMMO, nullptr, "buckshot", 12, "models/w_shotbox.mdl", 20.0f},
+    {"ammo_357", SIM_ITEM_AMMO, nullptr, "357", 6, "models/w_357ammobox.mdl", 20.0f},
+    {"ammo_crossbow", SIM_ITEM_AMMO, nullptr, "bolts", 5, "models/w_crossbow_clip.mdl", 20.0f},
+    {"ammo_rpgclip", SIM_ITEM_AMMO, nullptr, "rockets", 2, "models/w_rpgammo.mdl", 20.0f},
+    {"item_healthkit", SIM_ITEM_HEALTH, nullptr, nullptr, 15, "models/w_medkit.mdl", 30.0f},
+    {"item_battery", SIM_ITEM_ARMOR, nullptr, nullptr, 15, "models/w_battery.mdl", 30.0f},
+    {"item_health", SIM_ITEM_HEALTH, nullptr, nullptr, 25, "models/w_medkit.mdl", 30.0f},
+    {"item_armor1", SIM_ITEM_ARMOR, nullptr, nullptr, 100, "models/g_armor.mdl", 30.0f},
+};
+const int sim_game_item_count = sizeof(sim_game_items) / sizeof(sim_game_items[0]);
+
+// Ammunition order: shells, nails, cells, rockets.
+const SimGamePlayerClass sim_game_classes[] = {
+    {0, "civilian", 50.0f, 0.0f, 240.0f, {5, 0}, {0, 0, 0, 0}},
+    {1, "scout", 75.0f, 50.0f, 400.0f, {5, 8, 10, 0}, {25, 100, 0, 0}},
+    {2, "sniper", 90.0f, 50.0f, 300.0f, {5, 10, 7, 6, 0}, {60, 50, 0, 0}},
+    {3, "soldier", 100.0f, 200.0f, 240.0f, {5, 8, 9, 14, 0}, {50, 0, 0, 10}},
+    {4, "demoman", 90.0f, 120.0f, 280.0f, {5, 8, 12, 0}, {30, 0, 0, 20}},
+    {5, "medic", 90.0f, 100.0f, 320.0f, {3, 8, 9, 11, 0}, {50, 50, 0, 0}},
+    {6, "hwguy", 100.0f, 250.0f, 230.0f, {5, 8, 9, 17, 0}, {200, 0, 0, 0}},
+    {7, "pyro", 100.0f, 150.0f, 300.0f, {5, 8, 15, 13, 0}, {20, 0, 120, 5}},
+    {8, "spy", 90.0f, 100.0f, 300.0f, {23, 20, 10, 9, 0}, {40, 50, 0, 0}},
+    {9, "engineer", 80.0f, 50.0f, 300.0f, {4, 9, 21, 0}, {20, 50, 100, 0}},
+    // Chooses one of the classes 1..9 at each spawn.
+    {10, "randompc", 0.0f, 0.0f, 0.0f, {0}, {0, 0, 0, 0}},
+};
+const int sim_game_class_count = sizeof(sim_game_classes) / sizeof(sim_game_classes[0]);
+
+const SimGameMessageName sim_game_messages[SIM_MSG_COUNT] = {
+    {"WeaponList", -1}, {"CurWeapon", 3}, {"AmmoX", 2},     {"AmmoPickup", 2}, {"WeapPickup", 1}, {"Damage", 12},
+    {"DeathMsg", -1},   {"ScreenFade", 10}, {"SayText", -1}, {"TextMsg", -1},   {"VGUIMenu", 1},
+};
+
+// Pickup classes are found in sim_game_items; these are the others.
+const SimGameClassKind sim_game_class_kinds[] = {
+    {"worldspawn", SIM_KIND_WORLD},
+    {"player", SIM_KIND_PLAYER},
+    {"info_player_deathmatch", SIM_KIND_SPAWN},
+    {"info_player_start", SIM_KIND_SPAWN},
+    {"info_player_teamspawn", SIM_KIND_SPAWN},
+    {"item_tfgoal", SIM_KIND_FLAG},
+    {"info_tfdetect", SIM_KIND_TFDETECT},
+    {"func_wall", SIM_KIND_BRUSH},
+    {"func_wall_toggle", SIM_KIND_BRUSH},
+    {"func_breakable", SIM_KIND_BRUSH},
+    {"func_door", SIM_KIND_BRUSH},
+    {"func_plat", SIM_KIND_BRUSH},
+    {"func_button", SIM_KIND_BRUSH},
+    {"func_illusionary", SIM_KIND_VOLUME},
+    {"func_ladder", SIM_KIND_VOLUME},
+    {"func_water", SIM_KIND_VOLUME},
+    {"trigger_hurt", SIM_KIND_HURT},
+    {"func_healthcharger", SIM_KIND_CHARGER},
+    {"func_recharge", SIM_KIND_CHARGER},
+};
+const int sim_game_class_kind_count = sizeof(sim_game_class_kinds) / sizeof(sim_game_class_kinds[0]);
+
+const char *const sim_game_valve_loadout[] = {"weapon_crowbar", "weapon_9mmhandgun"};
+const int sim_game_valve_loadout_count = sizeof(sim_game_valve_loadout) / sizeof(sim_game_valve_loadout[0]);
+
+const SimGameWeapon *SimGameWeaponById(int id)
+{
+    for (int i = 0; i < sim_game_weapon_count; i++) {
+        if (sim_game_weapons[i].mode == sim_game_mode && sim_game_weapons[i].id == id)
+            return &sim_game_weapons[i];
+    }
+    return nullptr;
+}
+
+const SimGameWeapon *SimGameWeaponByName(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < sim_game_weapon_count; i++) {
+        if (sim_game_weapons[i].mode == sim_game_mode && std::strcmp(sim_game_weapons[i].name, name) == 0)
+            return &sim_game_weapons[i];
+    }
+    return nullptr;
+}
+
+int SimGameAmmoIndex(const char *name)
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < sim_game_ammo_count; i++) {
+        if (sim_game_ammo[i].mode == sim_game_mode && std::strcmp(sim_game_ammo[i].name, name) == 0)
+            return sim_game_ammo[i].index;
+    }
+    return -1;
+}
+
+int SimGameAmmoMax(int index)
+{
+    for (int i = 0; i < sim_game_ammo_count; i++) {
+        if (sim_game_ammo[i].mode == sim_game_mode && sim_game_ammo[i].index == index)
+            return sim_game_ammo[i].max;
+    }
+    return -1;
+}
+
+int SimGameItemByClass(const char *classname)
+{
+    for (int i = 0; classname && i < sim_game_item_count; i++) {
+        if (std::strcmp(sim_game_items[i].classname, classname) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int SimGameKindOfClass(const char *classname)
+{
+    if (SimGameItemByClass(classname) >= 0)
+        return SIM_KIND_ITEM;
+    for (int i = 0; classname && i < sim_game_class_kind_count; i++) {
+        if (std::strcmp(sim_game_class_kinds[i].classname, classname) == 0)
+            return sim_game_class_kinds[i].kind;
+    }
+    return SIM_KIND_OTHER;
+}
+
+const SimGamePlayerClass *SimGameClassByCommand(const char *command)
+{
+    for (int i = 0; command && i < sim_game_class_count; i++) {
+        if (std::strcmp(sim_game_classes[i].command, command) == 0)
+            return &sim_game_classes[i];
+    }
+    return nullptr;
+}
+
+const SimGamePlayerClass *SimGameClassByNumber(int number)
+{
+    for (int i = 0; i < sim_game_class_count; i++) {
+        if (sim_game_classes[i].number == number)
+            return &sim_game_classes[i];
+    }
+    return nullptr;
+}

@@ -1,0 +1,333 @@
+// Inside the stand-in game module: the private record of every entity, the
+// player records, the constant tables of weapons, ammunition, items and tfc
+// classes, and the functions the module's files call in one another. Only
+// the module's own files include this header.
+#pragma once
+
+#include "game/sim_game.h"
+
+// Sizes of the module's own tables.
+constexpr int SIM_GAME_MAX_ENTITIES = 4096;
+constexpr int SIM_GAME_MAX_PLAYERS = 32;
+constexpr int SIM_GAME_MAX_WEAPON_IDS = 32;
+constexpr int SIM_GAME_MAX_AMMO = 32;
+constexpr int SIM_GAME_MAX_SPAWN_WEAPONS = 6;
+
+// The game the module plays, by the game directory's name.
+enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1 };
+
+// What an entity of the module is.
+enum SimGameKind {
+    SIM_KIND_NONE = 0,     // no record (never spawned through a class, or stale)
+    SIM_KIND_OTHER,        // an entity of the module without behaviour
+    SIM_KIND_WORLD,
+    SIM_KIND_PLAYER,
+    SIM_KIND_SPAWN,        // a spawn point
+    SIM_KIND_ITEM,         // weapon_, ammo_, item_ pickups
+    SIM_KIND_FLAG,         // tfc item_tfgoal
+    SIM_KIND_BRUSH,        // a solid brush (walls, doors, lifts, buttons)
+    SIM_KIND_VOLUME,       // a brush that does not block (ladders, water, illusions)
+    SIM_KIND_HURT,         // trigger_hurt
+    SIM_KIND_CHARGER,      // func_healthcharger, func_recharge
+    SIM_KIND_TFDETECT,     // tfc info_tfdetect: the team rules of the level
+};
+
+// How a fire mode hurts.
+enum SimGameAttack {
+    SIM_ATTACK_NONE = 0,
+    SIM_ATTACK_MELEE,      // a short trace, then the nearest player in front within reach
+    SIM_ATTACK_BULLETS,    // pellets traced along the view with spread
+    SIM_ATTACK_EXPLOSIVE,  // traced to the first surface, then damage around that point
+};
+
+// The engine's damage-type bits the module uses.
+constexpr int SIM_DMG_GENERIC = 0;
+constexpr int SIM_DMG_BULLET = 2;
+constexpr int SIM_DMG_BURN = 8;
+constexpr int SIM_DMG_FALL = 32;
+constexpr int SIM_DMG_BLAST = 64;
+constexpr int SIM_DMG_CLUB = 128;
+
+// One fire mode of a weapon.
+struct SimGameFire {
+    int attack;            // SimGameAttack
+    int ammo_use;          // rounds per shot
+    float damage;          // per pellet, per hit, or at the centre of a blast
+    int pellets;
+    float spread;          // sideways drift per unit of range, at most
+    float range;           // units
+    float radius;          // blast radius, units
+    float delay;           // seconds until the next shot
+    int damage_bits;
+    const char *kill_name; // the weapon name of the death notice; null: the class name without its prefix
+};
+
+// One weapon of a game, as announced in "WeaponList".
+struct SimGameWeapon {
+    int mode;              // SimGameMode
+    int id;
+    const char *name;      // class name
+    int slot;
+    int position;
+    const char *ammo1;     // ammunition names, null for none
+    const char *ammo2;
+    int clip_size;         // -1: shoots straight from the store
+    int default_ammo;      // rounds a picked-up weapon brings
+    float reload_time;
+    int flags;
+    const char *model;     // the pickup's model
+    SimGameFire primary;
+    SimGameFire secondary; // attack SIM_ATTACK_NONE when it has none; it uses ammo2 when it has one
+};
+
+// One kind of ammunition of a game; its index is what the messages carry.
+struct SimGameAmmo {
+    int mode;
+    int index;
+    const char *name;
+    int max;
+};
+
+// What a pickup gives.
+enum SimGameItemKind { SIM_ITEM_WEAPON = 0, SIM_ITEM_AMMO, SIM_ITEM_HEALTH, SIM_ITEM_ARMOR };
+
+// One pickup class.
+struct SimGameItem {
+    const char *classname;
+    int kind;              // SimGameItemKind
+    const char *weapon;    // weapon class name for SIM_ITEM_WEAPON
+    const char *ammo;      // ammunition name for SIM_ITEM_AMMO
+    int amount;            // rounds, health or armour points
+    const char *model;
+    float respawn;         // seconds until it comes back
+};
+
+// One tfc player class.
+struct SimGamePlayerClass {
+    int number;            // the entity's playerclass
+    const char *command;   // the client command that chooses it
+    float health;
+    float armor;
+    float maxspeed;
+    int weapons[SIM_GAME_MAX_SPAWN_WEAPONS]; // ids, 0 ends; the last one is held at spawn
+    int ammo[4];           // shells, nails, cells, rockets at spawn
+};
+
+// The messages the module registers, by their row in sim_game_messages.
+enum SimGameMessage {
+    SIM_MSG_WEAPONLIST = 0,
+    SIM_MSG_CURWEAPON,
+    SIM_MSG_AMMOX,
+    SIM_MSG_AMMOPICKUP,
+    SIM_MSG_WEAPPICKUP,
+    SIM_MSG_DAMAGE,
+    SIM_MSG_DEATHMSG,
+    SIM_MSG_SCREENFADE,
+    SIM_MSG_SAYTEXT,
+    SIM_MSG_TEXTMSG,
+    SIM_MSG_VGUIMENU,
+    SIM_MSG_COUNT
+};
+
+// A message's name and size in bytes (-1: it varies).
+struct SimGameMessageName {
+    const char *name;
+    int size;
+};
+
+// What a class export makes of its entity.
+struct SimGameClassKind {
+    const char *classname;
+    int kind;              // SimGameKind
+};
+
+// The constant tables (sim_game_data.cpp).
+extern const SimGameWeapon sim_game_weapons[];
+extern const int sim_game_weapon_count;
+extern const SimGameAmmo sim_game_ammo[];
+extern const int sim_game_ammo_count;
+extern const SimGameItem sim_game_items[];
+extern const int sim_game_item_count;
+extern const SimGamePlayerClass sim_game_classes[];
+extern const int sim_game_class_count;
+extern const SimGameMessageName sim_game_messages[SIM_MSG_COUNT];
+extern const SimGameClassKind sim_game_class_kinds[];
+extern const int sim_game_class_kind_count;
+// Weapons every player holds after a valve spawn (class names, the last held).
+extern const char *const sim_game_valve_loadout[];
+extern const int sim_game_valve_loadout_count;
+// Reserve rounds of the pistol at a valve spawn.
+constexpr int SIM_GAME_SPAWN_9MM = 68;
+
+// Timings and amounts of the game rules.
+constexpr float SIM_GAME_MAX_HEALTH = 100.0f;
+constexpr float SIM_GAME_MAX_ARMOR = 100.0f;
+constexpr float SIM_GAME_ARMOR_RATIO = 0.2f;    // share of the damage that armour lets through
+constexpr float SIM_GAME_ARMOR_BONUS = 0.5f;    // armour points spent per point absorbed
+constexpr float SIM_GAME_DYING_TIME = 0.5f;     // DEAD_DYING until then
+constexpr float SIM_GAME_RESPAWNABLE_TIME = 1.0f; // DEAD_RESPAWNABLE from then on
+constexpr float SIM_GAME_FORCE_RESPAWN = 5.0f;  // respawned without a button after this
+constexpr float SIM_GAME_SAFE_FALL_SPEED = 580.0f;
+constexpr float SIM_GAME_FATAL_FALL_SPEED = 1024.0f;
+constexpr float SIM_GAME_LAVA_INTERVAL = 0.5f;
+constexpr float SIM_GAME_LAVA_DAMAGE = 10.0f;   // per interval and water level
+constexpr float SIM_GAME_HURT_INTERVAL = 0.5f;
+constexpr float SIM_GAME_CHARGE_INTERVAL = 0.1f;
+constexpr int SIM_GAME_HEALTH_CHARGE = 50;      // points a health charger holds
+constexpr int SIM_GAME_ARMOR_CHARGE = 30;
+constexpr float SIM_GAME_CHARGER_REFILL = 60.0f;
+constexpr float SIM_GAME_FLAG_RETURN = 30.0f;   // a dropped flag goes home after this
+constexpr float SIM_GAME_CAPTURE_FRAGS = 10.0f;
+constexpr float SIM_GAME_MELEE_CONE = 0.7f;     // cosine of the widest angle a swing reaches
+
+// The private record of one entity, by entity index.
+struct SimGameEntity {
+    edict_t *edict;        // null: no record
+    int serial;            // the edict's serial number when the record was made
+    int kind;              // SimGameKind
+    int item;              // row of sim_game_items, -1 for none
+    int team_no;           // "team_no" of spawn points and flags
+    float dmg;             // "dmg" of trigger_hurt
+    int damage_bits;       // "damagetype" of trigger_hurt
+    bool hidden;           // a pickup that waits to come back
+    float respawn_at;
+    // Flags.
+    Vector home;
+    int carrier;           // player index, 0 none
+    bool away;             // dropped somewhere, going home at respawn_at
+    // Chargers.
+    int charge;            // points left
+    float next_charge;
+    float last_use;
+    bool listed;           // in the list the frame checks for touches
+};
+
+// tfc team rules read from the level's info_tfdetect (zero: no limits).
+struct SimGameTeamRules {
+    int player_limits[4];  // players per team 1..4
+    int class_limits[4];   // forbidden classes per team, as bits; -1 civilians only
+    int team_count;        // highest team_no of the team spawn points
+};
+
+// The module's record of one client, by entity index 1..32.
+struct SimGamePlayer {
+    edict_t *edict;
+    bool connected;        // between connect (or put in server) and disconnect
+    bool in_game;          // spawned at least once; tfc: team and class chosen
+    int team;              // tfc team 1..4, 0 none
+    int pclass;            // tfc class number, -1 none
+    int weapons;           // bit per owned weapon id
+    int current;           // weapon id in hand, 0 none
+    int clip[SIM_GAME_MAX_WEAPON_IDS];
+    int ammo[SIM_GAME_MAX_AMMO];
+    float next_primary;
+    float next_secondary;
+    float reload_done;     // 0 when not reloading
+    float death_time;
+    float fall_speed;      // downward speed while in the air
+    float next_lava;
+    float next_hurt;
+    float next_kill;       // a "kill" is accepted from then on
+    // What the client was told last, so the frame sends only what changed.
+    bool hud_pending;      // the weapon list (and the tfc team menu) still to send
+    bool loadout_pending;  // the spawn weapons still to announce
+    int sent_ammo[SIM_GAME_MAX_AMMO];
+    int sent_weapon;
+    int sent_clip;
+};
+
+// The module's shared state.
+extern SimGameProbe sim_game_state;
+extern SimGameEntity sim_game_entities[SIM_GAME_MAX_ENTITIES];
+extern SimGamePlayer sim_game_players[SIM_GAME_MAX_PLAYERS + 1];
+extern int sim_game_mode;
+extern SimGameTeamRules sim_game_team_rules;
+
+// The engine table and globals the module was given.
+inline enginefuncs_t &SimEng() { return sim_game_state.engine; }
+inline globalvars_t *SimGlobals() { return sim_game_state.globals; }
+inline float SimGameTime() { return sim_game_state.globals ? sim_game_state.globals->time : 0.0f; }
+// Text of a string_t of the engine.
+const char *SimGameString(string_t text);
+// A string_t for a text of the module's own (kept for the process).
+string_t SimGameAllocString(const char *text);
+
+// sim_game_data.cpp lookups: null or -1 when unknown.
+const SimGameWeapon *SimGameWeaponById(int id);
+const SimGameWeapon *SimGameWeaponByName(const char *name);
+int SimGameAmmoIndex(const char *name);
+int SimGameAmmoMax(int index);
+int SimGameItemByClass(const char *classname);
+int SimGameKindOfClass(const char *classname);
+const SimGamePlayerClass *SimGameClassByCommand(const char *command);
+const SimGamePlayerClass *SimGameClassByNumber(int number);
+
+// sim_game_entities.cpp: records, class exports, keys and spawning.
+void SimGameDetectMode();
+SimGameEntity *SimGameEntityOf(const edict_t *entity);
+SimGamePlayer *SimGamePlayerOf(const edict_t *entity);
+int SimGameIndexOf(const edict_t *entity);
+void SimGameClassCreate(entvars_t *pev, const char *classname);
+void SimGameKeyValue(edict_t *entity, KeyValueData *kvd);
+int SimGameSpawn(edict_t *entity);
+void SimGameSetAbsBox(edict_t *entity);
+void SimGameFreeEntity(edict_t *entity);
+void SimGameLevelReset();
+// True when two boxes (absolute corners) overlap.
+bool SimGameBoxesTouch(const Vector &amin, const Vector &amax, const Vector &bmin, const Vector &bmax);
+
+// sim_game_players.cpp: connections, spawning, thinking, damage and death.
+int SimGameClientConnect(edict_t *entity);
+void SimGameClientDisconnect(edict_t *entity);
+void SimGameClientKill(edict_t *entity);
+void SimGamePutInServer(edict_t *entity);
+void SimGamePreThink(edict_t *entity);
+void SimGamePostThink(edict_t *entity);
+void SimGameSpawnPlayer(SimGamePlayer *player);
+bool SimGameIsAlive(const SimGamePlayer *player);
+// Hurts a player; attacker null for the world. weapon names the death notice.
+void SimGameDamage(SimGamePlayer *victim, edict_t *attacker, const Vector &from, float amount, int bits,
+                   const char *weapon);
+void SimGameUpdateClientData(const edict_t *entity, clientdata_t *cd);
+// The player's box in world coordinates.
+void SimGamePlayerBox(const SimGamePlayer *player, Vector *mins, Vector *maxs);
+// The connected player by entity index, or null.
+SimGamePlayer *SimGamePlayerAt(int index);
+
+// sim_game_weapons.cpp: owning, selecting and firing weapons.
+void SimGameGiveWeapon(SimGamePlayer *player, const SimGameWeapon *weapon, bool announce);
+// Adds rounds up to the maximum; answers how many were taken.
+int SimGameGiveAmmo(SimGamePlayer *player, int index, int amount);
+bool SimGameSelectWeapon(SimGamePlayer *player, int id);
+void SimGameStripWeapons(SimGamePlayer *player);
+void SimGameWeaponsThink(SimGamePlayer *player);
+void SimGameCmdStart(const edict_t *entity, const usercmd_t *cmd);
+
+// sim_game_items.cpp: pickups, hurting volumes, chargers and flags.
+void SimGameItemsFrame();
+void SimGameListTouchable(SimGameEntity *record);
+void SimGameClearTouchables();
+void SimGameTouch(edict_t *touched, edict_t *other);
+void SimGameUse(edict_t *used, edict_t *other);
+void SimGameDropFlag(SimGamePlayer *player);
+
+// sim_game_messages.cpp: the messages the module sends.
+void SimGameRegisterMessages();
+void SimGameSendWeaponList(const SimGamePlayer *player);
+void SimGameSendCurWeapon(const SimGamePlayer *player, int id, int clip);
+void SimGameSendAmmoX(const SimGamePlayer *player, int index, int amount);
+void SimGameSendAmmoPickup(const SimGamePlayer *player, int index, int amount);
+void SimGameSendWeapPickup(const SimGamePlayer *player, int id);
+void SimGameSendDamage(const SimGamePlayer *player, int armor, int health, int bits, const Vector &from);
+void SimGameSendDeathMsg(int killer, int victim, const char *weapon);
+void SimGameSendScreenFade(const SimGamePlayer *player, int duration, int hold, int flags, int r, int g, int b,
+                           int a);
+void SimGameSendSayText(const SimGamePlayer *to, int sender, const char *text);
+void SimGameSendTextMsg(const SimGamePlayer *to, int dest, const char *text);
+void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu);
+// Sends what changed since the client was last told (weapon list, spawn
+// weapons, ammunition, the weapon in hand).
+void SimGameSyncClient(SimGamePlayer *player);
+
+// sim_game_commands.cpp: client commands.
+void SimGameClientCommand(edict_t *entity);

@@ -1,0 +1,304 @@
+// The stand-in game module's frame and the things players touch: pickups
+// that hide (EF_NODRAW) when taken and come back after their delay, volumes
+// that hurt, chargers that give health or armour while used, and the tfc
+// flags that are carried home. Touches are found by the module's own box
+// test each frame, so they work whether or not the engine reports them.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "game/sim_game_internal.h"
+
+static int sim_game_touchables[SIM_GAME_MAX_ENTITIES];
+static int sim_game_touchable_count = 0;
+
+void SimGameListTouchable(SimGameEntity *record)
+{
+    if (record->listed || sim_game_touchable_count >= SIM_GAME_MAX_ENTITIES)
+        return;
+    record->listed = true;
+    sim_game_touchables[sim_game_touchable_count++] = static_cast<int>(record - sim_game_entities);
+}
+
+void SimGameClearTouchables() { sim_game_touchable_count = 0; }
+
+// The record behind a listed index while its edict is still the same entity.
+static SimGameEntity *SimGameTouchable(int slot)
+{
+    SimGameEntity *record = &sim_game_entities[sim_game_touchables[slot]];
+    if (!record->edict || record->edict->free || record->edict->serialnumber != record->serial)
+        return nullptr;
+    return record;
+}
+
+static void SimGameItemBox(const SimGameEntity *record, Vector *mins, Vector *maxs)
+{
+    const entvars_t &v = record->edict->v;
+    if (record->kind == SIM_KIND_HURT && v.absmax.x > v.absmin.x) {
+        *mins = v.absmin;
+        *maxs = v.absmax;
+        return;
+    }
+    *mins = v.origin + v.mins;
+    *maxs = v.origin + v.maxs;
+}
+
+static void SimGameHide(SimGameEntity *record, float delay)
+{
+    record->hidden = true;
+    record->respawn_at = SimGameTime() + delay;
+    record->edict->v.effects |= EF_NODRAW;
+    record->edict->v.solid = SOLID_NOT;
+}
+
+static void SimGameShow(SimGameEntity *record)
+{
+    record->hidden = false;
+    record->edict->v.effects &= ~EF_NODRAW;
+    record->edict->v.solid = SOLID_TRIGGER;
+    SimEng().pfnSetOrigin(record->edict, record->edict->v.origin);
+}
+
+// A weapon is taken when it is new or its rounds fit in the store.
+static bool SimGamePickWeapon(SimGamePlayer *player, const SimGameWeapon *weapon)
+{
+    int index = SimGameAmmoIndex(weapon->ammo1);
+    bool owned = (player->weapons >> weapon->id) & 1;
+    int rounds = weapon->default_ammo;
+    if (!owned) {
+        SimGameGiveWeapon(player, weapon, true);
+        int into_clip = weapon->clip_size > 0 ? std::min(weapon->clip_size, rounds) : 0;
+        if (weapon->clip_size > 0)
+            player->clip[weapon->id] = into_clip;
+        rounds -= into_clip;
+    }
+    int taken = SimGameGiveAmmo(player, index, rounds);
+    if (taken > 0)
+        SimGameSendAmmoPickup(player, index, taken);
+    return !owned || taken > 0;
+}
+
+static bool SimGamePickAmmo(SimGamePlayer *player, const SimGameItem &item)
+{
+    int index = SimGameAmmoIndex(item.ammo);
+    int taken = SimGameGiveAmmo(player, index, item.amount);
+    if (taken > 0)
+        SimGameSendAmmoPickup(player, index, taken);
+    return taken > 0;
+}
+
+static float SimGameArmorMax(const SimGamePlayer *player)
+{
+    if (sim_game_mode != SIM_GAME_TFC)
+        return SIM_GAME_MAX_ARMOR;
+    const SimGamePlayerClass *life = SimGameClassByNumber(player->edict->v.playerclass);
+    return life ? life->armor : SIM_GAME_MAX_ARMOR;
+}
+
+// Health and armour are taken only when they add something.
+static bool SimGamePickPoints(SimGamePlayer *player, const SimGameItem &item)
+{
+    entvars_t &v = player->edict->v;
+    float *value = item.kind == SIM_ITEM_HEALTH ? &v.health : &v.armorvalue;
+    float most = item.kind == SIM_ITEM_HEALTH ? v.max_health : SimGameArmorMax(player);
+    if (*value >= most)
+        return false;
+    *value = std::min(most, *value + static_cast<float>(item.amount));
+    return true;
+}
+
+static void SimGamePickup(SimGamePlayer *player, SimGameEntity *record)
+{
+    if (record->hidden || record->item < 0)
+        return;
+    const SimGameItem &item = sim_game_items[record->item];
+    bool taken = false;
+    if (item.kind == SIM_ITEM_WEAPON) {
+        const SimGameWeapon *weapon = SimGameWeaponByName(item.weapon);
+        taken = weapon && SimGamePickWeapon(player, weapon);
+    } else if (item.kind == SIM_ITEM_AMMO) {
+        taken = SimGamePickAmmo(player, item);
+    } else {
+        taken = SimGamePickPoints(player, item);
+    }
+    if (taken)
+        SimGameHide(record, item.respawn);
+}
+
+static void SimGameHurt(SimGamePlayer *player, SimGameEntity *record)
+{
+    if (SimGameTime() < player->next_hurt)
+        return;
+    player->next_hurt = SimGameTime() + SIM_GAME_HURT_INTERVAL;
+    SimGameDamage(player, nullptr, record->edict->v.origin, record->dmg * SIM_GAME_HURT_INTERVAL,
+                  record->damage_bits, "trigger_hurt");
+}
+
+static int SimGamePlayerNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
+
+static void SimGameFlagHome(SimGameEntity *flag)
+{
+    flag->carrier = 0;
+    flag->away = false;
+    flag->edict->v.origin = flag->home;
+    flag->edict->v.solid = SOLID_TRIGGER;
+    SimEng().pfnSetOrigin(flag->edict, flag->home);
+}
+
+static void SimGameNotice(const char *format, const SimGamePlayer *player)
+{
+    char line[128];
+    std::snprintf(line, sizeof(line), format, SimGameString(player->edict->v.netname));
+    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+}
+
+// The flag the player carries, or null.
+static SimGameEntity *SimGameCarried(const SimGamePlayer *player)
+{
+    for (int i = 0; i < sim_game_touchable_count; i++) {
+        SimGameEntity *record = SimGameTouchable(i);
+        if (record && record->kind == SIM_KIND_FLAG && record->carrier == SimGamePlayerNumber(player))
+            return record;
+    }
+    return nullptr;
+}
+
+// A flag is taken by its team_no's players (anyone when 0); a carrier who
+// touches a flag of the other side standing at home captures.
+static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
+{
+    if (flag->carrier || sim_game_mode != SIM_GAME_TFC)
+        return;
+    if (flag->team_no == 0 || flag->team_no == player->team) {
+        if (SimGameCarried(player))
+            return;
+        flag->carrier = SimGamePlayerNumber(player);
+        flag->away = false;
+        flag->edict->v.solid = SOLID_NOT;
+        SimGameNotice("%.40s has taken a flag\n", player);
+        return;
+    }
+    SimGameEntity *carried = SimGameCarried(player);
+    if (!carried || flag->away)
+        return;
+    player->edict->v.frags += SIM_GAME_CAPTURE_FRAGS;
+    SimGameFlagHome(carried);
+    SimGameNotice("%.40s captured a flag!\n", player);
+}
+
+void SimGameDropFlag(SimGamePlayer *player)
+{
+    SimGameEntity *flag = SimGameCarried(player);
+    if (!flag)
+        return;
+    flag->carrier = 0;
+    flag->away = true;
+    flag->respawn_at = SimGameTime() + SIM_GAME_FLAG_RETURN;
+    flag->edict->v.origin = player->edict->v.origin;
+    flag->edict->v.solid = SOLID_TRIGGER;
+    SimEng().pfnSetOrigin(flag->edict, flag->edict->v.origin);
+}
+
+static void SimGameTouchRecord(SimGamePlayer *player, SimGameEntity *record)
+{
+    if (record->kind == SIM_KIND_ITEM)
+        SimGamePickup(player, record);
+    else if (record->kind == SIM_KIND_FLAG)
+        SimGameFlagTouch(player, record);
+    else if (record->kind == SIM_KIND_HURT)
+        SimGameHurt(player, record);
+}
+
+static void SimGamePlayerTouches(SimGamePlayer *player)
+{
+    Vector pmin, pmax;
+    SimGamePlayerBox(player, &pmin, &pmax);
+    for (int i = 0; i < sim_game_touchable_count && SimGameIsAlive(player); i++) {
+        SimGameEntity *record = SimGameTouchable(i);
+        if (!record || record->hidden || record->carrier)
+            continue;
+        Vector imin, imax;
+        SimGameItemBox(record, &imin, &imax);
+        if (SimGameBoxesTouch(pmin, pmax, imin, imax))
+            SimGameTouchRecord(player, record);
+    }
+}
+
+// Hidden pickups come back, carried flags follow their carrier, dropped
+// ones go home in time.
+static void SimGameTouchablesThink()
+{
+    float now = SimGameTime();
+    for (int i = 0; i < sim_game_touchable_count; i++) {
+        SimGameEntity *record = SimGameTouchable(i);
+        if (!record)
+            continue;
+        if (record->hidden && now >= record->respawn_at)
+            SimGameShow(record);
+        if (record->kind != SIM_KIND_FLAG)
+            continue;
+        SimGamePlayer *carrier = record->carrier ? SimGamePlayerAt(record->carrier) : nullptr;
+        if (record->carrier && !SimGameIsAlive(carrier)) {
+            record->carrier = 0;
+            SimGameFlagHome(record);
+        } else if (carrier) {
+            record->edict->v.origin = carrier->edict->v.origin;
+            SimEng().pfnSetOrigin(record->edict, record->edict->v.origin);
+        } else if (record->away && now >= record->respawn_at) {
+            SimGameFlagHome(record);
+        }
+    }
+}
+
+void SimGameItemsFrame()
+{
+    SimGameTouchablesThink();
+    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
+        SimGamePlayer *player = &sim_game_players[i];
+        if (SimGameIsAlive(player))
+            SimGamePlayerTouches(player);
+    }
+    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
+        if (sim_game_players[i].edict && sim_game_players[i].connected)
+            SimGameSyncClient(&sim_game_players[i]);
+    }
+}
+
+void SimGameTouch(edict_t *touched, edict_t *other)
+{
+    SimGamePlayer *player = SimGamePlayerOf(other);
+    SimGameEntity *record = SimGameEntityOf(touched);
+    if (!player) {
+        player = SimGamePlayerOf(touched);
+        record = SimGameEntityOf(other);
+    }
+    if (SimGameIsAlive(player) && record && !record->hidden && !record->carrier)
+        SimGameTouchRecord(player, record);
+}
+
+// A charger gives a point a tenth of a second while used, up to its store,
+// and fills up again a minute after its last use.
+void SimGameUse(edict_t *used, edict_t *other)
+{
+    SimGameEntity *record = SimGameEntityOf(used);
+    SimGamePlayer *player = SimGamePlayerOf(other);
+    if (!record || record->kind != SIM_KIND_CHARGER || !SimGameIsAlive(player))
+        return;
+    float now = SimGameTime();
+    bool health = std::strcmp(SimGameString(used->v.classname), "func_healthcharger") == 0;
+    if (record->last_use > 0.0f && now > record->last_use + SIM_GAME_CHARGER_REFILL)
+        record->charge = health ? SIM_GAME_HEALTH_CHARGE : SIM_GAME_ARMOR_CHARGE;
+    record->last_use = now;
+    if (now < record->next_charge || record->charge <= 0)
+        return;
+    entvars_t &v = player->edict->v;
+    float *value = health ? &v.health : &v.armorvalue;
+    float most = health ? v.max_health : SimGameArmorMax(player);
+    if (*value >= most)
+        return;
+    *value = std::min(most, *value + 1.0f);
+    record->charge--;
+    // Kept on its own schedule so the rate holds whatever the frame length.
+    float due = record->next_charge < now - SIM_GAME_CHARGE_INTERVAL ? now : record->next_charge;
+    record->next_charge = due + SIM_GAME_CHARGE_INTERVAL;
+}
