@@ -95,6 +95,10 @@ void ClientDisconnect(edict_t *pEntity)
             }
         }
         if (BotRecord *bot = pEntity ? UsedBotOf(pEntity) : nullptr) {
+            // A bot that leaves before its first think keeps the engine's
+            // name for it, so that a level change brings it back under it.
+            if (bot->name[0] == '\0')
+                UTIL_CopyString(bot->name, UTIL_StringOf(pEntity->v.netname));
             bot->is_used = 0;
             bot->kick_time = gpGlobals->time;
         }

@@ -10,6 +10,7 @@
 #include "game/sim_game_internal.h"
 
 static SimCallLog sim_game_calls;
+static std::vector<SimGameCommandSeen> sim_game_commands;
 static SimAnswerPool sim_game_answers;
 static DLL_FUNCTIONS sim_game_impl;
 static DLL_FUNCTIONS sim_game_table;
@@ -99,8 +100,26 @@ static void SimGamePutInServerEntry(edict_t *entity)
         SimGamePutInServer(entity);
 }
 
+static std::string SimGameText(const char *text) { return text ? text : "(null)"; }
+
+// Notes the command's words as the engine functions answer them to the module.
+static void SimGameNoteCommand(const edict_t *entity)
+{
+    const enginefuncs_t &engine = sim_game_state.engine;
+    if (!engine.pfnCmd_Argc || !engine.pfnCmd_Argv || !engine.pfnCmd_Args)
+        return;
+    SimGameCommandSeen seen;
+    seen.entity = entity;
+    seen.argc = engine.pfnCmd_Argc();
+    for (int i = 0; i < 3; i++)
+        seen.argv[i] = SimGameText(engine.pfnCmd_Argv(i));
+    seen.args = SimGameText(engine.pfnCmd_Args());
+    sim_game_commands.push_back(seen);
+}
+
 static void SimGameClientCommandEntry(edict_t *entity)
 {
+    SimGameNoteCommand(entity);
     if (SimGameLive())
         SimGameClientCommand(entity);
 }
@@ -226,6 +245,7 @@ void SimGameReady()
     SimGameFillTables();
     SimGameInstall();
     sim_game_state.calls = &sim_game_calls;
+    sim_game_state.commands = &sim_game_commands;
     sim_game_state.table = &sim_game_table;
     sim_game_state.new_table = &sim_game_new_table;
     sim_game_state.member = SimGameMemberThink;

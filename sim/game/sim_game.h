@@ -7,6 +7,9 @@
 // dlsym) read that log and the engine table the module was handed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/sim_calls.h"
 #include "util/engine.h"
 
@@ -92,8 +95,18 @@ enum SimGameFunction {
 };
 
 // What a test reads from the loaded module.
+// What the module's command-argument calls answered while it handled one
+// client command.
+struct SimGameCommandSeen {
+    const edict_t *entity;
+    int argc;
+    std::string argv[3];
+    std::string args;
+};
+
 struct SimGameProbe {
     SimCallLog *calls;               // every call the module received, in order
+    std::vector<SimGameCommandSeen> *commands; // every client command, as the module read it
     enginefuncs_t *engine_given;     // the table GiveFnptrsToDll was handed; null before
     enginefuncs_t engine;            // the module's copy of that table, taken then
     globalvars_t *globals;           // the globals it was handed

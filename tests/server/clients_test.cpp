@@ -84,6 +84,21 @@ TEST_F(ClientsTest, ALeavingBotFreesItsSlotAndNotesTheTime)
     EXPECT_FLOAT_EQ(bot.kick_time, 42.0f);
 }
 
+TEST_F(ClientsTest, ALeavingBotThatNeverThoughtKeepsTheEnginesNameForItsReturn)
+{
+    const struct {
+        const char *thought_name;   // what its first think copied, "" before it
+        const char *engine_name;
+        const char *kept;
+    } cases[] = {{"", "Cat", "Cat"}, {"Own", "(1)Own", "Own"}};
+    for (const auto &c : cases) {
+        BotRecord &bot = UsedBot(3, 7, c.engine_name);
+        UTIL_CopyString(bot.name, c.thought_name);
+        ClientDisconnect(bot.edict);
+        EXPECT_STREQ(bot.name, c.kept) << c.engine_name;
+    }
+}
+
 TEST_F(ClientsTest, TheHostIsRecognisedAndEveryHumanHoldsOffTheBots)
 {
     const struct {
