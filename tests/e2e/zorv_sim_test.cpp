@@ -423,3 +423,18 @@ TEST_F(ZorvSimTool, HelpPrintsUsage)
 }
 
 #endif  // ZORV_SIM_TOOL_PATH
+
+// Eight bots join, as an operator adds them: by the host's addbot on a listen
+// server, through the "ZORV_bot" server variable on a dedicated one.
+TEST_F(ZorvSimTool, EightBotsJoinOnListenAndDedicatedServers)
+{
+    for (const char *mode : {"--listen", "--dedicated"}) {
+        SCOPED_TRACE(mode);
+        ToolRun run = Run({"--game", "valve", "--map", "arena", "--bots", "8", "--seconds", "15", mode});
+        ASSERT_EQ(run.status, 0) << run.err;
+        size_t joined = 0;
+        for (size_t at = run.out.find("joined (bot)"); at != std::string::npos; at = run.out.find("joined (bot)", at + 1))
+            joined++;
+        EXPECT_EQ(joined, 8u) << run.out;
+    }
+}
