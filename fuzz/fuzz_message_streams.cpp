@@ -111,13 +111,20 @@ void InstallEngine()
     engine_funcs.pfnAlertMessage = AlertMessage;
 }
 
-// The chat and logo side of a kill: a taunt is written into the record.
-int LogoCount() { return 3; }
-int TauntCount() { return 2; }
-void PrepareTaunt(BotRecord *pBot, const char *victim_name)
+// The chat and logo side of a kill: three logos and two taunt lines, one
+// to be garbled and one said as written, both naming the victim.
+void SetUpKillReactions()
 {
-    UTIL_FormatString(pBot->say_text, sizeof(pBot->say_text), "too slow, %s", victim_name ? victim_name : "NULL");
-    pBot->say_pending = 1;
+    bot_logo_count = 3;
+    for (int i = 0; i < bot_logo_count; i++)
+        UTIL_FormatString(bot_logos[i], sizeof(bot_logos[i]), "{__logo%d", i);
+    taunt_line_count = 2;
+    taunt_lines[0].can_modify = 1;
+    UTIL_CopyString(taunt_lines[0].text, "%n, too slow for %r");
+    taunt_lines[1].can_modify = 0;
+    UTIL_CopyString(taunt_lines[1].text, "Got you %n");
+    for (int &pick : recent_taunt)
+        pick = -1;
 }
 
 // Entities: the world, bots on 1..3, a stale bot slot's entity on 4, a
@@ -254,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Reader in{data, size, 0};
     InstallEngine();
     SetUpWorld();
-    bot_kill_reactions = {LogoCount, TauntCount, PrepareTaunt};
+    SetUpKillReactions();
     debug_engine = false;
     std::remove("ZORV_bot.txt");
 

@@ -272,3 +272,97 @@ void BotCreate(edict_t *pCaller, const char *arg1, const char *arg2, const char 
 // Runs one frame of a bot in the game: measures its frame time and sends
 // exactly one player move for it.
 void BotThink(BotRecord *pBot);
+
+// Logos and chat: the decal names a bot may spray, the chat file's three
+// line lists, and the shaping of a line before a bot says it.
+
+// Logos: decal names from the game's decal file and "ZORV_bot_logo.cfg",
+// up to 100, each up to 15 characters.
+constexpr int MAX_BOT_LOGOS = 100;
+extern char bot_logos[MAX_BOT_LOGOS][BOT_LOGO_NAME_SIZE];
+extern int bot_logo_count;
+
+// Reads the logo list at game start: the decal file ("<game dir>/decals.wad",
+// else "valve/decals.wad"), then "ZORV_bot_logo.cfg" when the decal file's
+// directory was read whole. Without a decal file there are no logos at all.
+void BotLoadLogos();
+// Adds the "{__" and "__" lumps of a decal file (WAD3) to bot_logos; true
+// when its whole directory was read (or the list filled up), false when the
+// file is missing or damaged (the lumps read before the damage stay).
+bool BotReadDecalWad(const char *path);
+// Adds the names of a logo file (one per line, first 15 characters) to
+// bot_logos; false when it cannot be opened.
+bool BotReadLogoFile(const char *path);
+// Gives a bot just created a logo, one no other bot in use has when there
+// is one; empty when there are no logos.
+void BotPickLogo(BotRecord *pBot);
+// One think of a bot that wants to spray: turns it towards a wall near by
+// (or the floor) and sprays once its view meets a surface within 80 units.
+void BotSprayAim(BotRecord *pBot);
+// Puts the decal on the solid brush surface 80 units ahead of the entity's
+// eyes, to everybody, with the spray sound; nothing when there is none or
+// the engine does not know the decal.
+void BotSprayLogo(edict_t *pEntity, const char *logo_name);
+
+// One line of the chat file: up to 79 characters; can_modify clear for a
+// line written with a leading "!", which is said exactly as written.
+constexpr int BOT_CHAT_TEXT_SIZE = 81;
+constexpr int MAX_CHAT_LINES = 100;
+constexpr int BOT_CHAT_HISTORY = 5;
+struct BotChatLine {
+    bool8 can_modify;
+    char text[BOT_CHAT_TEXT_SIZE];
+};
+// The chat, taunt and whine lists, and per list the last five picks
+// (newest first, -1 for none), shared by all bots.
+extern BotChatLine chat_lines[MAX_CHAT_LINES];
+extern BotChatLine taunt_lines[MAX_CHAT_LINES];
+extern BotChatLine whine_lines[MAX_CHAT_LINES];
+extern int chat_line_count;
+extern int taunt_line_count;
+extern int whine_line_count;
+extern int recent_chat[BOT_CHAT_HISTORY];
+extern int recent_taunt[BOT_CHAT_HISTORY];
+extern int recent_whine[BOT_CHAT_HISTORY];
+
+// The clan-tag pairs a player name is stripped of, in the order tried; both
+// tags of a pair have the same length.
+struct BotNameTag {
+    const char *open;
+    const char *close;
+};
+constexpr int BOT_NAME_TAG_COUNT = 22;
+extern const BotNameTag bot_name_tags[BOT_NAME_TAG_COUNT];
+
+// Sizes of the texts chat builds, terminator included.
+constexpr int BOT_CHAT_NAME_SIZE = 32;   // a name in chat form
+constexpr int BOT_CHAT_LINE_SIZE = 80;   // a garbled line
+
+// Empties the three lists and histories, then reads "ZORV_bot_chat.txt"
+// (a missing file leaves them empty).
+void BotLoadChat();
+// Adds the entries of a chat file to the three lists; false when it cannot
+// be opened.
+bool BotReadChatFile(const char *path);
+// Index of a line of a list of count lines, avoiding the last five picks
+// where five draws allow; the pick goes first into the history. -1 when the
+// list is empty.
+int BotChatPick(int count, int history[BOT_CHAT_HISTORY]);
+// A hurried typist's copy of a line (at most 79 characters): letters
+// dropped, neighbours swapped, lower case, each by its setting's chance. The
+// letter after a "%" is never touched.
+void BotChatGarble(char *out, size_t size, const char *text);
+// A player name as people type it in chat (at most 31 characters): clan
+// tags stripped by the tag chance, lower-cased by the lower-case chance.
+void BotChatName(char *out, size_t size, const char *name);
+// The chat form of a player's name, or "NULL" when the player has no name.
+void BotChatNameOf(char *out, size_t size, edict_t *pPlayer);
+// Copies a line into out (at most 255 characters are kept), putting name_n
+// for each "%n" and the chat form of another connected player's name for
+// each "%r" (not self_name nor name_n while another name exists).
+void BotChatFormat(char *out, size_t size, const char *text, const char *name_n, const char *self_name);
+// Picks a line of the list, shapes it and leaves it in the bot's say_text,
+// to be said 5 to 10 seconds from now (say_pending, say_time). Nothing when
+// the list is empty.
+void BotPrepareLine(BotRecord *pBot, const BotChatLine *lines, int count, int history[BOT_CHAT_HISTORY],
+                    const char *name_n);

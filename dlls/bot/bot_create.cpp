@@ -395,7 +395,7 @@ static void FillIdentity(BotRecord *pBot, edict_t *pEdict, const BotRequest &req
     pBot->top_color = request.top_color;
     pBot->bottom_color = request.bottom_color;
     pBot->edict = pEdict;
-    pBot->logo_name[0] = '\0';
+    BotPickLogo(pBot);
     pBot->not_started = 1;
     pBot->start_action = StartActionOf();
     BotSpawnInit(pBot);

@@ -9,8 +9,6 @@
 #include "messages/messages_internal.h"
 #include "util/util.h"
 
-BotKillReactions bot_kill_reactions = {nullptr, nullptr, nullptr};
-
 static int damage_count = 0;
 static int32_t damage_armor = 0;
 static int32_t damage_health = 0;
@@ -139,7 +137,7 @@ static void ArmLogo(BotRecord *pKiller, int32_t killer_index, int32_t victim_ind
         return;
     if (RandomPercent() > pKiller->logo_percent)
         return;
-    if (!bot_kill_reactions.logo_count || bot_kill_reactions.logo_count() == 0)
+    if (bot_logo_count == 0)
         return;
     pKiller->spray_logo = 1;
     pKiller->spray_logo_time = Now();
@@ -147,16 +145,13 @@ static void ArmLogo(BotRecord *pKiller, int32_t killer_index, int32_t victim_ind
 
 static void PrepareTaunt(BotRecord *pKiller, edict_t *pVictim)
 {
-    if (!pVictim)
-        return;
-    if (!bot_kill_reactions.taunt_count || bot_kill_reactions.taunt_count() == 0)
+    if (!pVictim || taunt_line_count == 0)
         return;
     if (RandomPercent() > pKiller->taunt_percent)
         return;
-    if (!bot_kill_reactions.prepare_taunt)
-        return;
-    const char *name = UTIL_StringOf(pVictim->v.netname);
-    bot_kill_reactions.prepare_taunt(pKiller, name && name[0] ? name : nullptr);
+    char victim_name[BOT_CHAT_NAME_SIZE];
+    BotChatNameOf(victim_name, sizeof(victim_name), pVictim);
+    BotPrepareLine(pKiller, taunt_lines, taunt_line_count, recent_taunt, victim_name);
 }
 
 static void ApplyDeath(int32_t killer_index, int32_t victim_index)

@@ -84,21 +84,6 @@ extern edict_t *halo_holder;
 extern int32_t halo_state;
 extern int32_t game_mode;
 
-// What a kill lets the killing bot prepare besides the record fields set
-// here. The bot core's logo and chat code fills these in once it has read
-// its files; while an entry is empty, that part of a kill does nothing.
-struct BotKillReactions {
-    // Number of logos a bot may spray.
-    int (*logo_count)();
-    // Number of taunt lines.
-    int (*taunt_count)();
-    // Prepares a taunt for the bot (say_text, say_pending, say_time) naming
-    // the victim; the victim's player name, or null when it has none.
-    void (*prepare_taunt)(BotRecord *pBot, const char *victim_name);
-};
-extern BotKillReactions bot_kill_reactions;
-
 // Puts the message state back as it is at load: no ids recorded, no message
 // open, every handler's count at 0, weapon_defs and the holywars state zero.
-// bot_kill_reactions is left alone.
 void MessagesReset();

@@ -122,29 +122,20 @@ TEST_F(CombatMessageTest, AShortFadeCarriesItsCountIntoTheNextFade)
     EXPECT_FLOAT_EQ(bot->blinded_until, fake.globals.time + 8.0f);
 }
 
-// The chat and logo side of a kill, as a test stands it in.
-struct KillRecorder {
-    int logos = 1;
-    int taunts = 1;
-    std::vector<std::pair<BotRecord *, std::string>> taunts_prepared;
-};
-KillRecorder kill_recorder;
-
-int RecordedLogoCount() { return kill_recorder.logos; }
-int RecordedTauntCount() { return kill_recorder.taunts; }
-void RecordTaunt(BotRecord *pBot, const char *victim_name)
-{
-    kill_recorder.taunts_prepared.push_back({pBot, victim_name ? victim_name : "(none)"});
-    pBot->say_pending = 1;
-}
-
+// A death notice with one logo to spray and one taunt line, said as
+// written, so that the draws a kill makes stay few and in a known order:
+// the logo chance, the taunt chance, then the victim's name form (tag and
+// lower-case chances) and the choice of the line.
 class DeathMessageTest : public CombatMessageTest {
 protected:
     void SetUp() override
     {
         CombatMessageTest::SetUp();
-        kill_recorder = KillRecorder();
-        bot_kill_reactions = {RecordedLogoCount, RecordedTauntCount, RecordTaunt};
+        bot_logo_count = 1;
+        UTIL_CopyString(bot_logos[0], "{__lambda");
+        taunt_line_count = 1;
+        taunt_lines[0].can_modify = 0;
+        UTIL_CopyString(taunt_lines[0].text, "too slow, %n");
         bot->logo_percent = 40;
         bot->taunt_percent = 20;
     }
@@ -154,17 +145,25 @@ protected:
 
 TEST_F(DeathMessageTest, ABotsKillArmsItsLogoAndPreparesATaunt)
 {
-    fake.random_longs = {40, 20};
+    fake.random_longs = {40, 20, 100, 100};   // logo, taunt, keep tags, keep case
+    fake.random_floats = {2.5f};
     SendDeath(1, 3);
     EXPECT_EQ(bot->spray_logo, 1);
     EXPECT_EQ(bot->spray_logo_time, fake.globals.time);
-    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
-    EXPECT_EQ(kill_recorder.taunts_prepared[0].first, bot);
-    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "John");
-    // The logo draw, then the taunt draw, both 1..100.
-    ASSERT_EQ(fake.random_long_calls.size(), 2u);
-    EXPECT_EQ(fake.random_long_calls[0], std::make_pair(1, 100));
-    EXPECT_EQ(fake.random_long_calls[1], std::make_pair(1, 100));
+    EXPECT_EQ(bot->say_pending, 1);
+    EXPECT_STREQ(bot->say_text, "too slow, John");
+    EXPECT_FLOAT_EQ(bot->say_time, fake.globals.time + 7.5f);
+    EXPECT_EQ(recent_taunt[0], 0);
+    const std::vector<std::pair<int, int>> draws = {{1, 100}, {1, 100}, {1, 100}, {1, 100}, {0, 0}};
+    EXPECT_EQ(fake.random_long_calls, draws);
+}
+
+TEST_F(DeathMessageTest, TheTauntNamesTheVictimInChatForm)
+{
+    FakeEntity(3)->v.netname = FakeString("-=XX=-John");
+    fake.random_longs = {100, 1, 80, 50};   // no logo, taunt, strip tags, lower case
+    SendDeath(1, 3);
+    EXPECT_STREQ(bot->say_text, "too slow, john");
 }
 
 TEST_F(DeathMessageTest, DrawsAboveTheChancesDoNothing)
@@ -172,20 +171,22 @@ TEST_F(DeathMessageTest, DrawsAboveTheChancesDoNothing)
     fake.random_longs = {41, 21};
     SendDeath(1, 3);
     EXPECT_EQ(bot->spray_logo, 0);
-    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+    EXPECT_EQ(bot->say_pending, 0);
+    EXPECT_STREQ(bot->say_text, "");
+    EXPECT_EQ(fake.random_long_calls.size(), 2u);
 }
 
 TEST_F(DeathMessageTest, WithoutLogosOrTauntLinesAKillPreparesNothing)
 {
-    kill_recorder.logos = 0;
-    kill_recorder.taunts = 0;
+    bot_logo_count = 0;
+    taunt_line_count = 0;
     SendDeath(1, 3);
     EXPECT_EQ(bot->spray_logo, 0);
-    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
-    // Nothing filled in at all: the same, and the victim still remembers.
-    bot_kill_reactions = BotKillReactions{nullptr, nullptr, nullptr};
+    EXPECT_EQ(bot->say_pending, 0);
+    // The logo chance is still drawn; without taunt lines there is no draw.
+    EXPECT_EQ(fake.random_long_calls.size(), 1u);
+    // The victim still remembers.
     SendDeath(1, 2);
-    EXPECT_EQ(bot->spray_logo, 0);
     EXPECT_EQ(victim_bot->killer, bot->edict);
 }
 
@@ -214,12 +215,12 @@ TEST_F(DeathMessageTest, AVictimBotRemembersItsKiller)
 
 TEST_F(DeathMessageTest, ASuicideNeverSpraysButMayStillTaunt)
 {
-    fake.random_longs = {1, 1};
+    fake.random_longs = {1, 1, 100, 100};
     SendDeath(1, 1);
     EXPECT_EQ(bot->spray_logo, 0);
     EXPECT_EQ(bot->killer, nullptr);
-    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
-    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "Alpha");
+    EXPECT_EQ(bot->say_pending, 1);
+    EXPECT_STREQ(bot->say_text, "too slow, Alpha");
 }
 
 TEST_F(DeathMessageTest, AVictimWithoutANameOrEntity)
@@ -227,22 +228,25 @@ TEST_F(DeathMessageTest, AVictimWithoutANameOrEntity)
     FakeEntity(3)->v.netname = 0;
     fake.random_longs = {100, 1};
     SendDeath(1, 3);
-    ASSERT_EQ(kill_recorder.taunts_prepared.size(), 1u);
-    EXPECT_EQ(kill_recorder.taunts_prepared[0].second, "(none)");
+    EXPECT_STREQ(bot->say_text, "too slow, NULL");
     // No victim entity at all: a logo, but no taunt.
-    kill_recorder.taunts_prepared.clear();
+    bot->say_pending = 0;
+    bot->say_text[0] = '\0';
     fake.random_longs = {1, 1};
     SendAll("DeathMsg", {Byte(1), Long(9999), String("gun")});
     EXPECT_EQ(bot->spray_logo, 1);
-    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+    EXPECT_EQ(bot->say_pending, 0);
+    EXPECT_STREQ(bot->say_text, "");
 }
 
 TEST_F(DeathMessageTest, AKillByAHumanPreparesNothingForBots)
 {
+    fake.random_longs = {1, 1, 1, 1};
     SendDeath(3, 2);
     EXPECT_EQ(bot->spray_logo, 0);
     EXPECT_EQ(victim_bot->spray_logo, 0);
-    EXPECT_TRUE(kill_recorder.taunts_prepared.empty());
+    EXPECT_EQ(bot->say_pending, 0);
+    EXPECT_EQ(victim_bot->say_pending, 0);
 }
 
 TEST_F(DeathMessageTest, TheThirdValueOfAnyKindCompletesTheNotice)

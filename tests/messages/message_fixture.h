@@ -77,17 +77,26 @@ protected:
         BotPoolClear();
         MessagesReset();
         debug_engine = false;
-        bot_kill_reactions = BotKillReactions{nullptr, nullptr, nullptr};
+        ClearKillReactions();
         fake.globals.time = 100.0f;
     }
 
     void TearDown() override
     {
-        bot_kill_reactions = BotKillReactions{nullptr, nullptr, nullptr};
+        ClearKillReactions();
         debug_engine = false;
         std::filesystem::current_path(old_cwd);
         std::error_code ignored;
         std::filesystem::remove_all(game_root, ignored);
+    }
+
+    // No logos and no taunt lines, as without the logo and chat files.
+    static void ClearKillReactions()
+    {
+        bot_logo_count = 0;
+        taunt_line_count = 0;
+        for (int &pick : recent_taunt)
+            pick = -1;
     }
 
     // The running module registers its message names, as at game start.
