@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "server/server_internal.h"
 #include "util/util.h"
+#include "waypoints/waypoints.h"
 
 edict_t *tfdetect_edict = nullptr;
 int team_player_limits[MAX_TEAMS];
@@ -62,6 +63,8 @@ void GameInit(void)
     UnscrambleWelcomeName();
     BotPoolClear();
     BotLoadNames();
+    BotLoadLogos();
+    BotLoadChat();
     BotLoadModelTable();
     if (module_funcs.pfnGameInit)
         module_funcs.pfnGameInit();
@@ -112,6 +115,8 @@ static void ResetTeamplayDetection()
 // A new level begins: everything the last one left is cleared.
 static void StartLevel()
 {
+    WaypointClearAll();
+    WaypointFileLoad(nullptr);
     ClearLevelTables();
     PrecacheLevelResources();
     level_spawned = true;
