@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "server/server_internal.h"
 #include "util/util.h"
+#include "waypoints/waypoints.h"
 
 bool jumppads_off = false;
 
@@ -109,6 +110,8 @@ static bool HostCommand(edict_t *pHost, const char *words[COMMAND_WORDS])
         Reply(pHost, "debug_engine enabled!\n");
         return true;
     }
+    if (WaypointEditorCommand(pHost, words))
+        return true;
     if (std::strcmp(word, "jumppad") == 0) {
         HostJumppad(pHost, words[1]);
         return true;

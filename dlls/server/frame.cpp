@@ -1,11 +1,13 @@
 // The frame driver, the system's heartbeat: once per server frame it notices
 // a level change and keeps the bots to bring back, greets the listen-server
-// host, refreshes the bots' weapon bits, runs every bot's think step, brings
-// the kept bots back, paces the configuration file, polls the server
-// variable and fills the server up to max_bots. The module's frame runs last.
+// host, refreshes the bots' weapon bits, runs every bot's think step, lets
+// the waypoint editor draw for the human players, brings the kept bots back,
+// paces the configuration file, polls the server variable and fills the
+// server up to max_bots. The module's frame runs last.
 #include "bot/bot.h"
 #include "server/server_internal.h"
 #include "util/util.h"
+#include "waypoints/waypoints.h"
 
 float previous_frame_time = -1.0f;
 float bot_check_time = 60.0f;
@@ -152,6 +154,18 @@ static void ThinkBots()
         num_bots = count;
 }
 
+// The waypoint editor's step for every human client while waypoints are shown.
+static void RunWaypointEditor()
+{
+    for (int i = 1; i <= gpGlobals->maxClients; i++) {
+        edict_t *pEntity = engine_funcs.pfnPEntityOfEntIndex(i);
+        if (!pEntity || pEntity->free || !waypoint_display_on)
+            continue;
+        if ((pEntity->v.flags & FL_CLIENT) && !(pEntity->v.flags & FL_FAKECLIENT))
+            WaypointEditorThink(pEntity);
+    }
+}
+
 // Re-creates one kept bot with its old name, skill, looks and personality.
 static void ReAddBot(BotRecord &bot)
 {
@@ -265,6 +279,7 @@ static void DeathmatchFrame()
     SendWelcome(now);
     RefreshWeapons(now);
     ThinkBots();
+    RunWaypointEditor();
     BringBackBots(now);
     PaceConfig(now);
     PollVariable(now);

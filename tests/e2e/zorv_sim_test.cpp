@@ -312,7 +312,11 @@ TEST_F(ZorvSimTool, PictureShowsLevelAndTrails)
     EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "solids"), "<rect "), solids);
     EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "entities"), "<circle "), points);
     EXPECT_GE(TestCountOf(TestSvgGroup(svg, "trails"), "<polyline "), 1) << "the host's trail is missing";
-    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "waypoints"), "<circle "), 0) << "arena has no waypoint file";
+    // The sample level's waypoint file: one circle per waypoint the report counts.
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("picture")), &report));
+    EXPECT_GT(report["waypoints"].number, 0.0) << "arena has a waypoint file";
+    EXPECT_EQ(TestCountOf(TestSvgGroup(svg, "waypoints"), "<circle "), static_cast<int>(report["waypoints"].number));
 }
 
 // A waypoint file beside the level: its waypoints and paths are drawn and

@@ -1,0 +1,629 @@
+// The waypoint editor end to end: the listen-server host of the stand-in
+// server walks each sample level with automatic waypointing on, drops
+// waypoints by hand at items and lookouts, tags them through the menus, and
+// saves. The saved graph must be sound (every waypoint reaches every other
+// along the paths, per team), must load again, and must be the very file
+// kept beside the level in the maps folder: a fresh walk gives it byte for
+// byte, since the server is deterministic.
+//
+// Setting ZORV_WRITE_SAMPLE_WAYPOINTS to a folder makes the walks write the
+// files they saved there (that is how the maps folder's files are made).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/sim_server.h"
+
+#ifdef ZORV_SIM_MAPS_DIR
+
+namespace {
+
+// One stop of a walk: the points walked through, then the console commands
+// typed there, one a frame.
+struct TourStop {
+    std::vector<Vector> points;
+    std::vector<std::string> commands;
+    float until_z = 0.0f;   // when set: the walk ends once the host is this high (a climb)
+};
+
+// A sample level's walk.
+struct Tour {
+    const char *map;
+    const char *game;
+    std::vector<std::string> setup;   // typed before the walk (teams, classes)
+    std::vector<TourStop> stops;
+};
+
+// A waypoint file read back: flags, origins, paths.
+struct SavedGraph {
+    std::string map;
+    std::vector<uint32_t> flags;
+    std::vector<Vector> origins;
+    std::vector<std::vector<int>> paths;
+};
+
+constexpr uint32_t TEST_WPF_TEAM = 0x3;
+constexpr uint32_t TEST_WPF_TEAM_SPECIFIC = 0x4;
+constexpr uint32_t TEST_WPF_AIMING = 0x4000;
+constexpr uint32_t TEST_WPF_DELETED = 0x80000000u;
+constexpr float TEST_ROUTE_PATH_LIMIT = 400.0f;
+// The build whose walks made the maps folder's files.
+constexpr const char *SAMPLE_ARCH = "_amd64";
+
+uint32_t U32At(const std::string &b, size_t at)
+{
+    uint32_t v = 0;
+    for (int k = 0; k < 4; k++)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + k])) << (8 * k);
+    return v;
+}
+
+int I16At(const std::string &b, size_t at)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                                                      static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+float FloatAt(const std::string &b, size_t at)
+{
+    uint32_t bits = U32At(b, at);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// Reads a waypoint file; false with the reason when it is malformed.
+bool ParseWaypointFile(const std::string &b, SavedGraph *graph, std::string *why)
+{
+    if (b.size() < 52 || std::memcmp(b.data(), "RUX_bot\0", 8) != 0) {
+        *why = "not a waypoint file";
+        return false;
+    }
+    if (U32At(b, 8) != 4) {
+        *why = "version is not 4";
+        return false;
+    }
+    int count = static_cast<int32_t>(U32At(b, 16));
+    if (count < 0 || count > 1024 || b.size() < 52 + 16 * static_cast<size_t>(count)) {
+        *why = "bad waypoint count";
+        return false;
+    }
+    graph->map = std::string(b.data() + 20, strnlen(b.data() + 20, 32));
+    size_t at = 52;
+    for (int i = 0; i < count; i++, at += 16) {
+        graph->flags.push_back(U32At(b, at));
+        graph->origins.push_back(Vector(FloatAt(b, at + 4), FloatAt(b, at + 8), FloatAt(b, at + 12)));
+    }
+    for (int i = 0; i < count; i++) {
+        if (at + 2 > b.size()) {
+            *why = "path section cut short";
+            return false;
+        }
+        int n = I16At(b, at);
+        at += 2;
+        if (n < 0 || at + 2 * static_cast<size_t>(n) > b.size()) {
+            *why = "bad path count";
+            return false;
+        }
+        std::vector<int> targets;
+        for (int k = 0; k < n; k++, at += 2) {
+            int target = I16At(b, at);
+            if (target < 0 || target >= count) {
+                *why = "path target outside the store";
+                return false;
+            }
+            targets.push_back(target);
+        }
+        graph->paths.push_back(targets);
+    }
+    if (at != b.size()) {
+        *why = "bytes after the path section";
+        return false;
+    }
+    return true;
+}
+
+// True when a bot of the team may stand on the waypoint.
+bool OpenTo(const SavedGraph &g, int i, int team)
+{
+    uint32_t f = g.flags[i];
+    if (f & (TEST_WPF_DELETED | TEST_WPF_AIMING))
+        return false;
+    return team == -1 || !(f & TEST_WPF_TEAM_SPECIFIC) || static_cast<int>(f & TEST_WPF_TEAM) == team;
+}
+
+// The paths routes may use for a team, forwards or reversed: between two
+// waypoints open to it and shorter than 400 units.
+std::vector<std::vector<int>> UsableLinks(const SavedGraph &g, int team, bool reversed)
+{
+    std::vector<std::vector<int>> links(g.flags.size());
+    for (size_t from = 0; from < g.paths.size(); from++) {
+        for (int to : g.paths[from]) {
+            if (!OpenTo(g, static_cast<int>(from), team) || !OpenTo(g, to, team))
+                continue;
+            if ((g.origins[to] - g.origins[from]).Length() >= TEST_ROUTE_PATH_LIMIT)
+                continue;
+            if (reversed)
+                links[to].push_back(static_cast<int>(from));
+            else
+                links[from].push_back(to);
+        }
+    }
+    return links;
+}
+
+// Waypoints open to the team that the first of them cannot reach, or that
+// cannot reach it back.
+std::vector<int> Unreachable(const SavedGraph &g, int team)
+{
+    const int n = static_cast<int>(g.flags.size());
+    int start = -1;
+    for (int i = 0; i < n && start == -1; i++) {
+        if (OpenTo(g, i, team))
+            start = i;
+    }
+    std::set<int> missing;
+    if (start == -1)
+        return {};
+    for (bool reversed : {false, true}) {
+        std::vector<std::vector<int>> links = UsableLinks(g, team, reversed);
+        std::vector<bool> seen(n, false);
+        std::vector<int> queue = {start};
+        seen[start] = true;
+        while (!queue.empty()) {
+            int at = queue.back();
+            queue.pop_back();
+            for (int next : links[at]) {
+                if (!seen[next]) {
+                    seen[next] = true;
+                    queue.push_back(next);
+                }
+            }
+        }
+        for (int i = 0; i < n; i++) {
+            if (OpenTo(g, i, team) && !seen[i])
+                missing.insert(i);
+        }
+    }
+    return std::vector<int>(missing.begin(), missing.end());
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::string bytes;
+    if (!SimReadFile(path, &bytes))
+        return std::string();
+    return bytes;
+}
+
+class WaypointEditorWalk : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (started_)
+            SimServerStop();
+    }
+
+    void Start(const char *game, const char *map, const std::vector<SimKeyValue> &files)
+    {
+        SimServerConfig config;
+        config.game = game;
+        config.plugin_path = ZORV_PLUGIN_PATH;
+        config.module_path = ZORV_SIM_GAME_PATH;
+        config.maps_dir = ZORV_SIM_MAPS_DIR;
+        config.map = map;
+        config.dedicated = false;
+        config.host_name = "Author";
+        config.max_clients = 8;
+        config.fps = 30;
+        config.seed = 11;
+        config.files = files;
+        std::string error;
+        ASSERT_TRUE(SimServerStart(config, &error)) << error;
+        started_ = true;
+        host_ = -1;
+        for (const SimPlayerInfo &player : SimPlayers()) {
+            if (player.host)
+                host_ = player.index;
+        }
+        ASSERT_NE(host_, -1) << "no listen-server host";
+    }
+
+    // Types a console command as the host and runs a frame; answers the
+    // "TextMsg" texts the host got.
+    std::vector<std::string> Type(const std::string &line)
+    {
+        size_t from = sim_server.messages.size();
+        SimClientCommand(host_, line.c_str());
+        SimRunFrame();
+        std::vector<std::string> texts;
+        for (const SimMessage *m : SimMessagesNamed("TextMsg", from)) {
+            if (m->entity_index == host_ && m->values.size() >= 2)
+                texts.push_back(m->values[1].text);
+        }
+        return texts;
+    }
+
+    // Walks the host through the stop's points (or climbs until it is high
+    // enough), then stands; false when it did not get there.
+    bool WalkThrough(const TourStop &stop)
+    {
+        if (stop.points.empty())
+            return true;
+        SimHumanScript script;
+        script.points = stop.points;
+        script.speed = 200.0f;
+        SimSetHumanScript(host_, script);
+        const double end = sim_server.elapsed + 60.0;
+        while (stop.until_z != 0.0f ? SimPlayer(host_).origin.z < stop.until_z
+                                    : sim_server.clients[host_].script_point < stop.points.size()) {
+            if (sim_server.elapsed >= end)
+                return false;
+            SimRunFrame();
+        }
+        SimSetHumanScript(host_, SimHumanScript());
+        if (stop.until_z == 0.0f)
+            SimRunFrames(3);   // come to a halt
+        return true;
+    }
+
+    // Walks the whole tour and saves; answers the saved file's bytes.
+    std::string WalkAndSave(const Tour &tour)
+    {
+        for (const std::string &line : tour.setup)
+            Type(line);
+        SimRunSeconds(2.0);
+        for (size_t s = 0; s < tour.stops.size(); s++) {
+            const TourStop &stop = tour.stops[s];
+            EXPECT_TRUE(WalkThrough(stop))
+                << tour.map << " stop " << s << ": the host is stuck at " << SimPlayer(host_).origin.x << " "
+                << SimPlayer(host_).origin.y << " " << SimPlayer(host_).origin.z;
+            for (const std::string &line : stop.commands)
+                Type(line);
+        }
+        std::vector<std::string> replies = Type("waypoint save");
+        EXPECT_EQ(replies, std::vector<std::string>{"waypoints saved\n"});
+        return ReadBytes(SavedPath(tour));
+    }
+
+    std::string SavedPath(const Tour &tour) const
+    {
+        return sim_server.game_root + "/" + tour.game + "/maps/" + tour.map + ".ZORV_wpt";
+    }
+
+    bool started_ = false;
+    int host_ = -1;
+};
+
+Vector P(float x, float y, float z = 36.0f)
+{
+    return Vector(x, y, z);
+}
+
+// Menu keys of the tags the walks set, after "waypoint menu".
+const std::vector<std::string> TAG_LIFT = {"waypoint menu", "menuselect 2"};
+const std::vector<std::string> TAG_DOOR = {"waypoint menu", "menuselect 3"};
+const std::vector<std::string> TAG_SNIPER = {"waypoint menu", "menuselect 4"};
+const std::vector<std::string> TAG_FLAG = {"waypoint menu", "menuselect 5", "menuselect 1"};
+const std::vector<std::string> TAG_FLAG_GOAL = {"waypoint menu", "menuselect 5", "menuselect 2"};
+const std::vector<std::string> TAG_SENTRY = {"waypoint menu", "menuselect 5", "menuselect 3"};
+const std::vector<std::string> TAG_DISPENSER = {"waypoint menu", "menuselect 5", "menuselect 4"};
+const std::vector<std::string> TAG_HEALTH = {"waypoint menu", "menuselect 5", "menuselect 5", "menuselect 1"};
+const std::vector<std::string> TAG_ARMOR = {"waypoint menu", "menuselect 5", "menuselect 5", "menuselect 2"};
+const std::vector<std::string> TAG_TEAM_1 = {"waypoint menu", "menuselect 1", "menuselect 1"};
+const std::vector<std::string> TAG_TEAM_2 = {"waypoint menu", "menuselect 1", "menuselect 2"};
+
+// "waypoint add" followed by the tags.
+std::vector<std::string> Add(std::initializer_list<std::vector<std::string>> tags = {})
+{
+    std::vector<std::string> lines = {"waypoint add"};
+    for (const std::vector<std::string> &tag : tags)
+        lines.insert(lines.end(), tag.begin(), tag.end());
+    return lines;
+}
+
+// Arena: lanes across the floor between the pillars, a waypoint at every
+// item and charger, the stair up to the platform, a sniper spot on it.
+Tour ArenaTour()
+{
+    Tour tour;
+    tour.map = "arena";
+    tour.game = "valve";
+    tour.stops = {
+        {{P(-420, -420)}, {"autowaypoint on"}},
+        {{P(420, -420), P(420, -290), P(-420, -290), P(-420, -90), P(420, -90), P(420, 90), P(-420, 90),
+          P(-420, 290), P(290, 290), P(290, 360), P(-420, 360)},
+         {}},
+        {{P(-440, -440)}, Add({TAG_ARMOR})},   // a battery
+        {{P(-320, -128)}, Add()},
+        {{P(-320, -64)}, Add()},
+        {{P(-128, 0)}, Add()},
+        {{P(0, 0)}, Add()},
+        {{P(64, 0)}, Add()},
+        {{P(0, -470)}, Add({TAG_HEALTH})},     // the health charger
+        {{P(320, -320)}, Add()},
+        {{P(320, -256)}, Add()},
+        {{P(440, -440)}, Add()},
+        {{P(-440, 440)}, Add()},
+        {{P(-256, 470)}, Add({TAG_ARMOR})},    // the armour charger
+        {{P(0, 440)}, Add({TAG_ARMOR})},       // a battery
+        {{P(200, 464)}, Add()},                // the foot of the stair
+        {{P(272, 464, 72)}, Add()},
+        {{P(352, 464, 108)}, Add()},           // its top
+        {{P(384, 448, 108)}, Add()},
+        {{P(450, 450, 108), P(420, 420, 108)}, Add({TAG_SNIPER})},
+        {{P(440, 340, 108), P(340, 340, 108)}, {"autowaypoint off"}},
+    };
+    return tour;
+}
+
+// Towers: the upper storey first, off its edge, the ground floor round the
+// lava pit, into the pool and out, up the ladder (joined to the storey by
+// hand, since the climb's last step is no walk), and the lift joined by
+// hand both ways.
+Tour TowersTour()
+{
+    const std::vector<std::string> ladder_top = {"waypoint add", "pathwaypoint create1"};
+    const std::vector<std::string> ladder_exit = {"waypoint add", "pathwaypoint create2"};
+    std::vector<std::string> lift_top = Add({TAG_LIFT});
+    lift_top.push_back("pathwaypoint create1");
+    std::vector<std::string> lift_bottom = Add({TAG_LIFT});
+    lift_bottom.push_back("pathwaypoint create2");
+    lift_bottom.push_back("pathwaypoint create1");
+    Tour tour;
+    tour.map = "towers";
+    tour.game = "valve";
+    tour.stops = {
+        {{}, {"autowaypoint on"}},
+        {{P(720, 450, 164), P(720, -450, 164), P(560, -450, 164), P(560, 450, 164), P(430, 450, 164),
+          P(430, -450, 164)},
+         {}},
+        {{P(700, 440, 164)}, Add({TAG_ARMOR})},   // a battery
+        {{P(650, 0, 164)}, Add()},
+        {{P(650, 64, 164)}, Add()},
+        {{P(480, -300, 164), P(430, -300, 164)}, Add({TAG_SNIPER})},
+        {{P(430, 450, 164), P(300, 450)}, {}},   // off the edge
+        {{P(-700, 450), P(-700, 300), P(340, 300), P(340, 170), P(-700, 170), P(-700, -50), P(-200, -50)}, {}},
+        {{P(-250, 0)}, Add()},
+        {{P(-250, 64)}, Add()},
+        {{P(-300, -256), P(-350, -256)}, Add()},   // by the pool
+        {{P(-400, -256, 30)}, Add()},
+        {{P(-500, -256, -24)}, Add()},
+        {{P(-600, -256, -24)}, Add()},
+        {{P(-300, -256)}, {}},
+        {{P(-300, -450), P(-700, -450)}, Add()},
+        {{P(250, -450), P(250, 170), P(250, -300), P(-200, -300), P(-200, -450)}, {}},
+        {{P(250, -450), P(300, -40), P(340, -40)}, Add()},   // the foot of the ladder
+        {{P(450, -40, 210)}, Add(), 76.0f},
+        {{P(450, -40, 210)}, Add(), 116.0f},
+        {{P(450, -40, 210)}, ladder_top, 156.0f},
+        {{P(450, -40, 210), P(470, -40, 164)}, ladder_exit},
+        {{P(420, 256, 164)}, lift_top},
+        {{P(430, 450, 164), P(300, 450)}, {}},   // off the edge again
+        {{P(300, 256), P(352, 256)}, lift_bottom},
+        {{P(300, 256), P(300, -40), P(340, -40), P(450, -40, 210), P(470, -40, 164), P(420, 256, 164)},
+         {"pathwaypoint create2", "autowaypoint off"}},
+    };
+    return tour;
+}
+
+// CTF as a blue player: both bases with their flags, sentry-gun and
+// dispenser spots, the doors, and the hall between them.
+Tour CtfTour()
+{
+    Tour tour;
+    tour.map = "ctf";
+    tour.game = "tfc";
+    tour.setup = {"jointeam 1", "scout"};
+    tour.stops = {
+        {{P(-900, 150)}, {"autowaypoint on"}},
+        {{P(-980, 200), P(-980, -200), P(-820, -200), P(-820, 200), P(-700, 200), P(-700, -200)}, {}},
+        {{P(-980, 40)}, Add({TAG_FLAG, TAG_TEAM_2})},        // red takes the blue flag here
+        {{P(-980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},  // blue brings red's flag here
+        {{P(-800, 100), P(-740, 100)}, Add({TAG_SENTRY})},
+        {{P(-900, -100), P(-860, -150)}, Add({TAG_DISPENSER})},
+        {{P(-700, 0), P(-648, 0)}, Add({TAG_DOOR})},
+        {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
+        {{P(0, -200)}, Add()},
+        {{P(0, 200)}, Add()},
+        {{P(600, 0), P(648, 0)}, Add({TAG_DOOR})},
+        {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
+        {{P(980, 40)}, Add({TAG_FLAG, TAG_TEAM_1})},         // blue takes the red flag here
+        {{P(980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // red brings blue's flag here
+        {{P(800, -100), P(740, -100)}, Add({TAG_SENTRY})},
+        {{P(900, 100), P(860, 150)}, Add({TAG_DISPENSER})},
+        {{P(700, 0), P(648, 0), P(500, 0)}, {"autowaypoint off"}},
+    };
+    return tour;
+}
+
+const Tour *TourOf(const std::string &map)
+{
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour()};
+    for (const Tour &tour : tours) {
+        if (map == tour.map)
+            return &tour;
+    }
+    return nullptr;
+}
+
+// The file kept beside the level in the maps folder.
+std::string SamplePath(const Tour &tour)
+{
+    return std::string(ZORV_SIM_MAPS_DIR) + "/" + tour.map + ".ZORV_wpt";
+}
+
+// Where a walk's saved file goes when the sample files are being made.
+void KeepForTheMapsFolder(const Tour &tour, const std::string &bytes)
+{
+    const char *folder = std::getenv("ZORV_WRITE_SAMPLE_WAYPOINTS");
+    if (!folder || !*folder)
+        return;
+    std::string path = std::string(folder) + "/" + tour.map + ".ZORV_wpt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// The first difference of two graphs, for a readable failure.
+std::string FirstDifference(const SavedGraph &a, const SavedGraph &b)
+{
+    std::ostringstream out;
+    if (a.flags.size() != b.flags.size())
+        out << a.flags.size() << " waypoints against " << b.flags.size() << "; ";
+    for (size_t i = 0; i < a.flags.size() && i < b.flags.size(); i++) {
+        if (a.flags[i] != b.flags[i] || a.origins[i] != b.origins[i] || a.paths[i] != b.paths[i]) {
+            out << "waypoint " << i << " differs: flags " << std::hex << a.flags[i] << " / " << b.flags[i]
+                << std::dec << ", origin " << a.origins[i].x << " " << a.origins[i].y << " " << a.origins[i].z
+                << " / " << b.origins[i].x << " " << b.origins[i].y << " " << b.origins[i].z;
+            return out.str();
+        }
+    }
+    return out.str();
+}
+
+// Every tag the walk set, once at least.
+uint32_t AllFlags(const SavedGraph &g)
+{
+    uint32_t all = 0;
+    for (uint32_t f : g.flags)
+        all |= f;
+    return all;
+}
+
+// Lookouts (sniper, sentry-gun and dispenser spots) that face no aiming
+// spot within 40 units.
+std::vector<int> LookoutsWithoutAim(const SavedGraph &g)
+{
+    const uint32_t lookouts = 0x400 | 0x8000 | 0x10000;
+    std::vector<int> missing;
+    for (size_t i = 0; i < g.flags.size(); i++) {
+        if (!(g.flags[i] & lookouts))
+            continue;
+        bool aimed = false;
+        for (size_t k = 0; k < g.flags.size(); k++) {
+            if ((g.flags[k] & TEST_WPF_AIMING) && !(g.flags[k] & TEST_WPF_DELETED) &&
+                (g.origins[k] - g.origins[i]).Length() < 40.0f)
+                aimed = true;
+        }
+        if (!aimed)
+            missing.push_back(static_cast<int>(i));
+    }
+    return missing;
+}
+
+struct WalkCase {
+    const char *map;
+    uint32_t tags;             // tags the walk must have set
+    std::vector<int> teams;    // teams whose graphs must hang together (-1: no team)
+};
+
+void PrintTo(const WalkCase &c, std::ostream *out)
+{
+    *out << c.map;
+}
+
+class WaypointEditorWalkTest : public WaypointEditorWalk, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(WaypointEditorWalkTest, AWalkWithTheEditorGivesTheMapsWaypointFile)
+{
+    const WalkCase &c = GetParam();
+    const Tour *tour = TourOf(c.map);
+    ASSERT_NE(tour, nullptr);
+    // A game folder whose level has no waypoint file yet.
+    Start(tour->game, tour->map, {{std::string(tour->game) + "/maps/README", "waypoints of the levels\n"}});
+    std::string bytes = WalkAndSave(*tour);
+    KeepForTheMapsFolder(*tour, bytes);
+
+    SavedGraph graph;
+    std::string why;
+    ASSERT_TRUE(ParseWaypointFile(bytes, &graph, &why)) << why;
+    EXPECT_EQ(graph.map, tour->map);
+    EXPECT_EQ(AllFlags(graph) & c.tags, c.tags) << std::hex << "tags set: " << AllFlags(graph);
+    std::vector<int> blind = LookoutsWithoutAim(graph);
+    EXPECT_TRUE(blind.empty()) << "lookout " << blind[0] << " has no aiming spot";
+    for (int team : c.teams) {
+        std::vector<int> missing = Unreachable(graph, team);
+        EXPECT_TRUE(missing.empty()) << "team " << team << ": waypoint " << missing[0] << " of "
+                                     << graph.flags.size() << " is cut off";
+    }
+
+    // Every waypoint was confirmed by its sound and drawn for the host, and
+    // the engine saw no misuse on the way.
+    int confirmations = 0;
+    for (const SimSound &sound : sim_server.sounds)
+        confirmations += sound.entity_index == host_ && sound.sample == "weapons/xbow_hit1.wav";
+    EXPECT_EQ(confirmations, static_cast<int>(graph.flags.size()));
+    int beams = 0;
+    for (const SimMessage &message : sim_server.messages)
+        beams += message.type == SVC_TEMPENTITY && message.dest == MSG_ONE && message.entity_index == host_;
+    EXPECT_GE(beams, static_cast<int>(graph.flags.size()));
+    EXPECT_TRUE(sim_server.errors.empty()) << sim_server.errors[0];
+
+    // The plug-in reads its own file back.
+    EXPECT_EQ(Type("waypoint load"), std::vector<std::string>{"waypoints loaded\n"});
+#ifdef ZORV_WPT_TOOL_PATH
+    std::string check = std::string("\"") + ZORV_WPT_TOOL_PATH + "\" check \"" + SavedPath(*tour) + "\" >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "zorv-wpt check refuses the saved file";
+#endif
+
+    std::string sample = ReadBytes(SamplePath(*tour));
+    ASSERT_FALSE(sample.empty()) << SamplePath(*tour) << " is missing; run this case with "
+                                 << "ZORV_WRITE_SAMPLE_WAYPOINTS set to the maps folder to make it";
+    SavedGraph kept;
+    ASSERT_TRUE(ParseWaypointFile(sample, &kept, &why)) << SamplePath(*tour) << ": " << why;
+    if (std::string(ZORV_ARCH_SUFFIX) == SAMPLE_ARCH) {
+        EXPECT_TRUE(bytes == sample) << "the walk no longer gives " << SamplePath(*tour) << ": "
+                                     << FirstDifference(graph, kept)
+                                     << " (the level, the game or the editor changed; make it anew with "
+                                     << "ZORV_WRITE_SAMPLE_WAYPOINTS set to the maps folder)";
+    } else {
+        // The 32-bit build's floating point takes the walk off by fractions of
+        // a unit, which grow over the walk: the same waypoints and tags, but
+        // not the same bytes.
+        EXPECT_EQ(graph.flags, kept.flags) << FirstDifference(graph, kept);
+    }
+}
+
+TEST_P(WaypointEditorWalkTest, TheMapsWaypointFileLoadsAtLevelStart)
+{
+    const WalkCase &c = GetParam();
+    const Tour *tour = TourOf(c.map);
+    ASSERT_NE(tour, nullptr);
+    std::string sample = ReadBytes(SamplePath(*tour));
+    ASSERT_FALSE(sample.empty()) << SamplePath(*tour) << " is missing";
+    const std::string maps = std::string(tour->game) + "/maps/" + tour->map;
+    Start(tour->game, tour->map, {{maps + ".ZORV_wpt", sample}});
+    SimRunSeconds(1.0);
+    // The route matrices were built from it and cached.
+    EXPECT_FALSE(ReadBytes(sim_server.game_root + "/" + maps + ".ZORV_wp1").empty());
+    // Saved again untouched, the graph the level loaded is the same file.
+    EXPECT_EQ(Type("waypoint save"), std::vector<std::string>{"waypoints saved\n"});
+    EXPECT_TRUE(ReadBytes(SavedPath(*tour)) == sample);
+}
+
+constexpr uint32_t ITEM_TAGS = 0x80 | 0x100 | 0x200 | 0x20000;   // health, armour, ammunition, weapon
+constexpr uint32_t SNIPER_TAGS = 0x400 | 0x4000;                 // a sniper spot and its aiming spot
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleLevels, WaypointEditorWalkTest,
+    ::testing::Values(WalkCase{"arena", ITEM_TAGS | SNIPER_TAGS, {-1}},
+                      WalkCase{"towers", ITEM_TAGS | SNIPER_TAGS | 0x10 | 0x20, {-1}},   // ladder, lift
+                      // flags, flag goals, team tags, doors, sentry guns and dispensers
+                      WalkCase{"ctf", 0x80 | 0x100 | 0x800 | 0x1000 | 0x4 | 0x40 | 0x8000 | 0x10000 | 0x4000,
+                               {-1, 0, 1}}),
+    [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
+
+} // namespace
+
+#endif
