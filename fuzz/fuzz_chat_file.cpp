@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bot/bot.h"
+#include "fuzz/fuzz_support.h"
 #include "server/server.h"
 #include "util/util.h"
 
@@ -18,37 +19,13 @@ constexpr int ENTITY_COUNT = 8;
 constexpr int STRING_BLOCK_SIZE = 512;
 
 std::string input_path;
-uint32_t random_state = 1;
 edict_t entities[ENTITY_COUNT];
 globalvars_t globals;
 char string_block[STRING_BLOCK_SIZE];
 
-int32 RandomLong(int32 low, int32 high)
-{
-    random_state = random_state * 1103515245u + 12345u;
-    if (high <= low)
-        return low;
-    return low + static_cast<int32>((random_state >> 8) % static_cast<uint32_t>(high - low + 1));
-}
-
-float RandomFloat(float low, float high)
-{
-    random_state = random_state * 1103515245u + 12345u;
-    return low + (high - low) * static_cast<float>((random_state >> 8) & 0xffff) / 65535.0f;
-}
-
 edict_t *PEntityOfEntIndex(int index)
 {
     return index >= 0 && index < ENTITY_COUNT ? &entities[index] : nullptr;
-}
-
-bool WriteInput(const uint8_t *data, size_t size)
-{
-    std::FILE *file = std::fopen(input_path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
 }
 
 // Players 1..4; the first is the bot. Names come from the input's first
@@ -112,19 +89,17 @@ void SayEveryList(BotRecord *pBot)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char pattern[] = "/tmp/zorv-fuzz-chat-XXXXXX";
-    if (mkdtemp(pattern))
-        input_path = std::string(pattern) + "/ZORV_bot_chat.txt";
+    input_path = FuzzScratchPath("ZORV_bot_chat.txt");
     engine_funcs = enginefuncs_t{};
-    engine_funcs.pfnRandomLong = RandomLong;
-    engine_funcs.pfnRandomFloat = RandomFloat;
+    engine_funcs.pfnRandomLong = FuzzRandomLong;
+    engine_funcs.pfnRandomFloat = FuzzRandomFloat;
     engine_funcs.pfnPEntityOfEntIndex = PEntityOfEntIndex;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (input_path.empty() || !WriteInput(data, size))
+    if (input_path.empty() || !FuzzWriteFile(input_path, data, size))
         return 0;
     chat_line_count = taunt_line_count = whine_line_count = 0;
     for (int i = 0; i < BOT_CHAT_HISTORY; i++)

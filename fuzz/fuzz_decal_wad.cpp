@@ -8,29 +8,12 @@
 #include <unistd.h>
 
 #include "bot/bot.h"
+#include "fuzz/fuzz_support.h"
 #include "util/util.h"
 
 namespace {
 
 std::string input_path;
-uint32_t random_state = 1;
-
-int32 RandomLong(int32 low, int32 high)
-{
-    random_state = random_state * 1103515245u + 12345u;
-    if (high <= low)
-        return low;
-    return low + static_cast<int32>((random_state >> 8) % static_cast<uint32_t>(high - low + 1));
-}
-
-bool WriteInput(const uint8_t *data, size_t size)
-{
-    std::FILE *file = std::fopen(input_path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 void ExpectTerminatedLogos()
 {
@@ -46,17 +29,15 @@ void ExpectTerminatedLogos()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char pattern[] = "/tmp/zorv-fuzz-decals-XXXXXX";
-    if (mkdtemp(pattern))
-        input_path = std::string(pattern) + "/decals.wad";
+    input_path = FuzzScratchPath("decals.wad");
     engine_funcs = enginefuncs_t{};
-    engine_funcs.pfnRandomLong = RandomLong;
+    engine_funcs.pfnRandomLong = FuzzRandomLong;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (input_path.empty() || !WriteInput(data, size))
+    if (input_path.empty() || !FuzzWriteFile(input_path, data, size))
         return 0;
     bot_logo_count = 0;
     BotReadDecalWad(input_path.c_str());

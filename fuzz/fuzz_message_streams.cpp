@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bot/bot.h"
+#include "fuzz/fuzz_support.h"
 #include "host/host.h"
 #include "messages/messages.h"
 #include "util/util.h"
@@ -27,7 +28,6 @@ edict_t entities[ENTITY_COUNT];
 globalvars_t globals;
 char string_block[256];
 std::map<std::string, int> message_ids;
-uint32_t random_state = 1;
 
 // The engine as far as the message handlers reach it.
 
@@ -63,20 +63,6 @@ int EntOffsetOfPEntity(const edict_t *e)
     return IndexOfEdict(e) * static_cast<int>(sizeof(edict_t));
 }
 
-int32 RandomLong(int32 low, int32 high)
-{
-    random_state = random_state * 1103515245u + 12345u;
-    if (high <= low)
-        return low;
-    return low + static_cast<int32>((random_state >> 8) % static_cast<uint32_t>(high - low + 1));
-}
-
-float RandomFloat(float low, float high)
-{
-    random_state = random_state * 1103515245u + 12345u;
-    return low + (high - low) * static_cast<float>((random_state >> 8) & 0xffff) / 65535.0f;
-}
-
 void VecToAngles(const float *v, float *out)
 {
     out[0] = static_cast<float>(std::atan2(v[2], std::sqrt(v[0] * v[0] + v[1] * v[1])) * RAD_TO_DEG);
@@ -105,8 +91,8 @@ void InstallEngine()
     engine_funcs.pfnPEntityOfEntIndex = PEntityOfEntIndex;
     engine_funcs.pfnIndexOfEdict = IndexOfEdict;
     engine_funcs.pfnEntOffsetOfPEntity = EntOffsetOfPEntity;
-    engine_funcs.pfnRandomLong = RandomLong;
-    engine_funcs.pfnRandomFloat = RandomFloat;
+    engine_funcs.pfnRandomLong = FuzzRandomLong;
+    engine_funcs.pfnRandomFloat = FuzzRandomFloat;
     engine_funcs.pfnVecToAngles = VecToAngles;
     engine_funcs.pfnAlertMessage = AlertMessage;
 }

@@ -13,9 +13,8 @@
 #include <string>
 
 #include "util/util.h"
+#include "fuzz/fuzz_support.h"
 #include "waypoints/waypoints.h"
-
-static void IgnoreAlert(ALERT_TYPE, const char *, ...) {}
 
 static globalvars_t fuzz_globals;
 static char fuzz_strings[16] = "\0fuzz";
@@ -84,7 +83,7 @@ static void CheckTeam(int team, int width)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    engine_funcs.pfnAlertMessage = IgnoreAlert;
+    engine_funcs.pfnAlertMessage = FuzzIgnoreAlert;
     fuzz_globals.pStringBase = fuzz_strings;
     fuzz_globals.mapname = 1;
     gpGlobals = &fuzz_globals;

@@ -11,36 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "waypoints/waypoints.h"
-
-static void IgnoreAlert(ALERT_TYPE, const char *, ...) {}
-
-// A scratch folder of this process, made once, removed at exit.
-static const std::string &ScratchFolder()
-{
-    static std::string folder;
-    if (folder.empty()) {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zorv-fuzz-wpt-XXXXXX";
-        if (!mkdtemp(&pattern[0]))
-            std::abort();
-        folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-    }
-    return folder;
-}
-
-static void WriteScratch(const std::string &path, const uint8_t *data, size_t size)
-{
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, out);
-    std::fclose(out);
-}
 
 // The store as plain values.
 struct Snapshot {
@@ -88,10 +60,11 @@ static void MakeKnownStore()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    engine_funcs.pfnAlertMessage = IgnoreAlert;
-    const std::string input = ScratchFolder() + "/input.ZORV_wpt";
-    const std::string again = ScratchFolder() + "/again.ZORV_wpt";
-    WriteScratch(input, data, size);
+    engine_funcs.pfnAlertMessage = FuzzIgnoreAlert;
+    const std::string input = FuzzScratchPath("input.ZORV_wpt");
+    const std::string again = FuzzScratchPath("again.ZORV_wpt");
+    if (!FuzzWriteFile(input, data, size))
+        std::abort();
 
     MakeKnownStore();
     Snapshot known = TakeSnapshot();
