@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "bot/bot.h"
+#include "e2e/plugin_symbols.h"
 #include "e2e/server_control_support.h"
 #include "messages/messages.h"
 
@@ -28,38 +29,7 @@ namespace {
 // when the library file carries no symbol table or no such symbol.
 void *PluginGlobal(const char *name)
 {
-    void *entry = dlsym(sim_plugin.handle, "GiveFnptrsToDll");
-    Dl_info info;
-    if (!entry || !dladdr(entry, &info) || !info.dli_fname)
-        return nullptr;
-    std::ifstream in(info.dli_fname, std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < sizeof(ElfW(Ehdr)))
-        return nullptr;
-    ElfW(Ehdr) header;
-    std::memcpy(&header, file.data(), sizeof(header));
-    if (header.e_shoff == 0 || header.e_shentsize != sizeof(ElfW(Shdr)) ||
-        header.e_shoff + header.e_shnum * sizeof(ElfW(Shdr)) > file.size())
-        return nullptr;
-    std::vector<ElfW(Shdr)> sections(header.e_shnum);
-    std::memcpy(sections.data(), file.data() + header.e_shoff, header.e_shnum * sizeof(ElfW(Shdr)));
-    for (const ElfW(Shdr) &table : sections) {
-        if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size())
-            continue;
-        const ElfW(Shdr) &strings = sections[table.sh_link];
-        if (table.sh_offset + table.sh_size > file.size() || strings.sh_offset + strings.sh_size > file.size())
-            return nullptr;
-        for (size_t at = 0; at + sizeof(ElfW(Sym)) <= table.sh_size; at += sizeof(ElfW(Sym))) {
-            ElfW(Sym) symbol;
-            std::memcpy(&symbol, file.data() + table.sh_offset + at, sizeof(symbol));
-            if (symbol.st_name >= strings.sh_size || ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT)
-                continue;
-            const char *symbol_name = file.data() + strings.sh_offset + symbol.st_name;
-            if (std::strncmp(symbol_name, name, strings.sh_size - symbol.st_name) == 0)
-                return static_cast<char *>(info.dli_fbase) + symbol.st_value;
-        }
-    }
-    return nullptr;
+    return PluginSymbol(name, STT_OBJECT);
 }
 
 // A bot's count of an ammunition index; 0 for none (-1) or out of range.
