@@ -35,7 +35,11 @@ bool HostModuleDirectory(const char *game_dir, char *name, size_t name_size)
         if (last == game_dir)
             ok = false;   // the only '/' is the first character
     }
-    std::snprintf(name, name_size, "%s", start);
+    size_t length = std::strlen(start);
+    if (length >= name_size)
+        length = name_size - 1;   // cut to fit: no module directory is that long
+    std::memcpy(name, start, length);
+    name[length] = '\0';
     return ok;
 }
 
