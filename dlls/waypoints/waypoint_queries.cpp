@@ -70,18 +70,15 @@ static bool Excluded(int candidate, const int32_t *exclude, int exclude_size)
     return false;
 }
 
-int WaypointNearestVisible(edict_t *pEntity, float range, int team)
+// The nearest usable waypoint within range of `from` that `eyes` see.
+static int NearestSeen(const Vector &from, const Vector &eyes, edict_t *pEntity, float range, int team)
 {
-    if (num_waypoints < 1 || !pEntity)
-        return -1;
-    const Vector origin = pEntity->v.origin;
-    const Vector eyes = origin + pEntity->v.view_ofs;
     float best = NO_WAYPOINT_DISTANCE;
     int index = -1;
     for (int i = 0; i < StoreSize(); i++) {
         if (!Usable(i, team))
             continue;
-        float distance = (waypoints[i].origin - origin).Length();
+        float distance = (waypoints[i].origin - from).Length();
         if (distance < best && distance < range && ClearLine(eyes, waypoints[i].origin, true, pEntity)) {
             best = distance;
             index = i;
@@ -90,22 +87,18 @@ int WaypointNearestVisible(edict_t *pEntity, float range, int team)
     return index;
 }
 
+int WaypointNearestVisible(edict_t *pEntity, float range, int team)
+{
+    if (num_waypoints < 1 || !pEntity)
+        return -1;
+    return NearestSeen(pEntity->v.origin, pEntity->v.origin + pEntity->v.view_ofs, pEntity, range, team);
+}
+
 int WaypointNearestFromPoint(const Vector &point, edict_t *pEntity, float range, int team)
 {
     if (num_waypoints < 1)
         return -1;
-    float best = NO_WAYPOINT_DISTANCE;
-    int index = -1;
-    for (int i = 0; i < StoreSize(); i++) {
-        if (!Usable(i, team))
-            continue;
-        float distance = (waypoints[i].origin - point).Length();
-        if (distance < best && distance < range && ClearLine(point, waypoints[i].origin, true, pEntity)) {
-            best = distance;
-            index = i;
-        }
-    }
-    return index;
+    return NearestSeen(point, point, pEntity, range, team);
 }
 
 int WaypointNearestTaggedInRange(const Vector &point, float range, int team, uint32_t flags)
