@@ -348,10 +348,12 @@ static bool CountConstruct(Reader *reader)
     return true;
 }
 
-static void ReadSolid(Reader *reader, const std::vector<Word> &words, int contents)
+// A solid or a volume: a box of two corners and its contents.
+template <typename T>
+static void ReadBoxConstruct(Reader *reader, const std::vector<Word> &words, int contents, std::vector<T> *into)
 {
-    SimSolid solid{};
-    if (!ReadBox(reader, words, 1, &solid.box))
+    T construct{};
+    if (!ReadBox(reader, words, 1, &construct.box))
         return;
     if (words.size() > 7) {
         AddError(reader, "'" + words[0].text + "' takes only two corners");
@@ -359,25 +361,19 @@ static void ReadSolid(Reader *reader, const std::vector<Word> &words, int conten
     }
     if (!CountConstruct(reader))
         return;
-    solid.contents = contents;
-    solid.line = reader->line;
-    reader->world->solids.push_back(solid);
+    construct.contents = contents;
+    construct.line = reader->line;
+    into->push_back(construct);
+}
+
+static void ReadSolid(Reader *reader, const std::vector<Word> &words, int contents)
+{
+    ReadBoxConstruct(reader, words, contents, &reader->world->solids);
 }
 
 static void ReadVolume(Reader *reader, const std::vector<Word> &words, int contents)
 {
-    SimVolume volume{};
-    if (!ReadBox(reader, words, 1, &volume.box))
-        return;
-    if (words.size() > 7) {
-        AddError(reader, "'" + words[0].text + "' takes only two corners");
-        return;
-    }
-    if (!CountConstruct(reader))
-        return;
-    volume.contents = contents;
-    volume.line = reader->line;
-    reader->world->volumes.push_back(volume);
+    ReadBoxConstruct(reader, words, contents, &reader->world->volumes);
 }
 
 // The class word after "brush" or "entity".
