@@ -260,6 +260,9 @@ void BotCleanName(char *name);
 // Formats "kick \"name\"\n" into command (of the given size), leaving out of
 // the name whatever could end the quotes or the command; false when it was cut.
 bool BotFormatKickCommand(char *command, size_t size, const char *name);
+// Hands the engine the kick command of a bot, by its name, or by its entity's
+// name while the bot has not thought yet and so has none of its own.
+void BotKick(const BotRecord &bot);
 
 // Adds a bot. The caller is the player who typed the command (null for the
 // configuration, the server console or a re-creation); it receives the

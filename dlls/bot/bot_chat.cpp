@@ -53,20 +53,6 @@ static void ClearHistory(int history[BOT_CHAT_HISTORY])
         history[i] = -1;
 }
 
-// The next piece of the file without its line end ("\n" or "\r\n");
-// false at the end of the file.
-static bool ReadPiece(std::FILE *file, char piece[PIECE_SIZE])
-{
-    if (!std::fgets(piece, PIECE_SIZE, file))
-        return false;
-    size_t length = std::strlen(piece);
-    if (length > 0 && piece[length - 1] == '\n')
-        piece[--length] = '\0';
-    if (length > 0 && piece[length - 1] == '\r')
-        piece[--length] = '\0';
-    return true;
-}
-
 static const ChatSection *SectionTitled(const char *piece)
 {
     for (const ChatSection &section : chat_sections) {
@@ -93,7 +79,7 @@ bool BotReadChatFile(const char *path)
         return false;
     const ChatSection *section = nullptr;
     char piece[PIECE_SIZE];
-    while (ReadPiece(file, piece)) {
+    while (UTIL_ReadFilePiece(file, piece, sizeof(piece))) {
         if (const ChatSection *titled = SectionTitled(piece))
             section = titled;
         else if (section && piece[0] != '\0')

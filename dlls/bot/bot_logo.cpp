@@ -112,25 +112,13 @@ bool BotReadDecalWad(const char *path)
 
 // The logo file.
 
-static bool ReadPiece(std::FILE *file, char piece[PIECE_SIZE])
-{
-    if (!std::fgets(piece, PIECE_SIZE, file))
-        return false;
-    size_t length = std::strlen(piece);
-    if (length > 0 && piece[length - 1] == '\n')
-        piece[--length] = '\0';
-    if (length > 0 && piece[length - 1] == '\r')
-        piece[--length] = '\0';
-    return true;
-}
-
 bool BotReadLogoFile(const char *path)
 {
     std::FILE *file = path ? std::fopen(path, "r") : nullptr;
     if (!file)
         return false;
     char piece[PIECE_SIZE];
-    while (bot_logo_count < MAX_BOT_LOGOS && ReadPiece(file, piece)) {
+    while (bot_logo_count < MAX_BOT_LOGOS && UTIL_ReadFilePiece(file, piece, sizeof(piece))) {
         if (piece[0] != '\0')
             AddLogo(piece, std::strlen(piece));
     }

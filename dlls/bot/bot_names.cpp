@@ -75,6 +75,16 @@ bool BotFormatKickCommand(char *command, size_t size, const char *name)
     return UTIL_FormatString(command, size, "kick \"%s\"\n", quoted) && whole;
 }
 
+void BotKick(const BotRecord &bot)
+{
+    const char *name = bot.name;
+    if (name[0] == '\0' && bot.edict)
+        name = UTIL_StringOf(bot.edict->v.netname);
+    char command[BOT_COMMAND_SIZE];
+    BotFormatKickCommand(command, sizeof(command), name);
+    engine_funcs.pfnServerCommand(command);
+}
+
 void BotLoadNames()
 {
     bot_name_count = 0;

@@ -84,14 +84,8 @@ static void KickAndMarkBots()
         BotRecord &bot = bots[i];
         if (!bot.is_used)
             continue;
-        // A bot that has not thought yet has no name of its own; its entity has.
-        const char *name = bot.name;
-        if (name[0] == '\0' && bot.edict)
-            name = UTIL_StringOf(bot.edict->v.netname);
-        char command[BOT_COMMAND_SIZE];
-        BotFormatKickCommand(command, sizeof(command), name);
         bot.respawn_state = RESPAWN_NEEDED;
-        engine_funcs.pfnServerCommand(command);
+        BotKick(bot);
     }
 }
 

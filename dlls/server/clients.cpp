@@ -41,12 +41,7 @@ static void KickFirstBot()
     for (const BotRecord &bot : bots) {
         if (!bot.is_used)
             continue;
-        const char *name = bot.name;
-        if (name[0] == '\0' && bot.edict)
-            name = UTIL_StringOf(bot.edict->v.netname);
-        char command[BOT_COMMAND_SIZE];
-        BotFormatKickCommand(command, sizeof(command), name);
-        engine_funcs.pfnServerCommand(command);
+        BotKick(bot);
         return;
     }
 }

@@ -157,9 +157,11 @@ static void ThinkBots()
 // The waypoint editor's step for every human client while waypoints are shown.
 static void RunWaypointEditor()
 {
+    if (!waypoint_display_on)
+        return;
     for (int i = 1; i <= gpGlobals->maxClients; i++) {
         edict_t *pEntity = engine_funcs.pfnPEntityOfEntIndex(i);
-        if (!pEntity || pEntity->free || !waypoint_display_on)
+        if (!pEntity || pEntity->free)
             continue;
         if ((pEntity->v.flags & FL_CLIENT) && !(pEntity->v.flags & FL_FAKECLIENT))
             WaypointEditorThink(pEntity);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "util/engine.h"
 
@@ -23,6 +24,10 @@ bool UTIL_FormatString(char *dest, size_t size, const char *fmt, ...) __attribut
 // digits up to the first other character; 0 when there is none (or for null).
 // Values beyond the 32-bit range stop at its ends.
 int32_t UTIL_ParseInt(const char *text);
+// The next piece of a text file, at most size - 1 characters, without its
+// line end ("\n" or "\r\n"); false at the end of the file. A longer line
+// comes in several pieces.
+bool UTIL_ReadFilePiece(std::FILE *file, char *piece, size_t size);
 // Equality without regard to ASCII case; null equals only null.
 bool UTIL_StrEqualNoCase(const char *a, const char *b);
 

@@ -104,3 +104,15 @@ const char *UTIL_StringOf(string_t offset)
         return "";
     return gpGlobals->pStringBase + offset;
 }
+
+bool UTIL_ReadFilePiece(std::FILE *file, char *piece, size_t size)
+{
+    if (!file || size < 2 || !std::fgets(piece, static_cast<int>(size), file))
+        return false;
+    size_t length = std::strlen(piece);
+    if (length > 0 && piece[length - 1] == '\n')
+        piece[--length] = '\0';
+    if (length > 0 && piece[length - 1] == '\r')
+        piece[--length] = '\0';
+    return true;
+}
