@@ -215,6 +215,8 @@ struct MalformedCase {
     const char *reason;
 };
 
+void PrintTo(const MalformedCase &c, std::ostream *os) { *os << c.name; }
+
 std::vector<MalformedCase> MalformedCases()
 {
     std::string sound = SoundLevel();

@@ -25,6 +25,8 @@ struct GraphCase {
     void (*build)();
 };
 
+void PrintTo(const GraphCase &c, std::ostream *os) { *os << c.name; }
+
 void LevelGraph(int count, uint32_t seed, int one_way, int team, bool whole)
 {
     GraphShape shape;
@@ -332,6 +334,8 @@ struct StaleCacheCase {
     bool newer;                          // the cache is newer than the waypoints
     std::vector<std::string> reports;
 };
+
+void PrintTo(const StaleCacheCase &c, std::ostream *os) { *os << c.name; }
 
 class RouteStaleCacheTest : public RouteCacheTest, public ::testing::WithParamInterface<StaleCacheCase> {};
 

@@ -151,6 +151,8 @@ struct RefusalCase {
     std::string message;
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
 // A refusal text naming the level's waypoint file.
 std::string Reason(const char *fmt)
 {

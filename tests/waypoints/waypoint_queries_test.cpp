@@ -91,6 +91,8 @@ struct ReachCase {
     bool reachable;
 };
 
+void PrintTo(const ReachCase &c, std::ostream *os) { *os << c.name; }
+
 // The floor: its top at z = 0 over a wide area.
 WorldBox Floor()
 {
@@ -240,6 +242,8 @@ struct ExcludeCase {
     int size;
     int expected;   // both queries' answer: the draw takes the first, routes run along the row
 };
+
+void PrintTo(const ExcludeCase &c, std::ostream *os) { *os << c.name; }
 
 const ExcludeCase exclude_cases[] = {
     {"EmptyListStillExcludesZero", {0}, 1, 1},

@@ -105,6 +105,8 @@ struct CursorCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const CursorCase &c, std::ostream *os) { *os << c.name; }
+
 class LinkCursorTest : public WaypointTest, public ::testing::WithParamInterface<CursorCase> {};
 
 TEST_P(LinkCursorTest, YieldsTheTargetsTheTeamMayUseInListOrder)
