@@ -30,6 +30,8 @@ bool bots_stopped = false;
 
 FILE *bot_cfg_file = nullptr;
 float bot_cfg_pause_time = 0.0f;
+// Path of the file being run, for the line that says it was stopped.
+static char bot_cfg_path[256];
 
 // The bot-count bounds take 0..31; anything else becomes 1.
 constexpr int BOT_COUNT_HIGH = 31;
@@ -78,11 +80,22 @@ void ConfigClose()
     bot_cfg_pause_time = 0.0f;
 }
 
+// The level it was started for is over, and the new level's first frame
+// decides which file runs (the pacing idles at each level start and only a
+// newly opened file sets a new wait), so the rest of the file is not run.
+void ConfigStopForNewLevel()
+{
+    if (bot_cfg_file)
+        engine_funcs.pfnAlertMessage(at_console, "Stopping %s at the level change\n", bot_cfg_path);
+    ConfigClose();
+}
+
 static bool OpenConfigFile(const char *path)
 {
     if (bot_cfg_file)
         std::fclose(bot_cfg_file);
     bot_cfg_file = path[0] != '\0' ? std::fopen(path, "r") : nullptr;
+    UTIL_CopyString(bot_cfg_path, bot_cfg_file ? path : "");
     return bot_cfg_file != nullptr;
 }
 

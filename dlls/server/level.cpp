@@ -121,7 +121,7 @@ static void StartLevel()
     PrecacheLevelResources();
     level_spawned = true;
     ResetTeamplayDetection();
-    bot_cfg_pause_time = 0.0f;
+    ConfigStopForNewLevel();   // the pacing idles: bot_cfg_pause_time 0
     respawn_time = 0.0f;
     host_ready = false;
     prev_num_bots = num_bots;

@@ -56,6 +56,9 @@ bool ConfigOpenMapFile(char *path, size_t size);
 bool ConfigOpenGeneralFile(char *path, size_t size);
 // Closes the configuration file being run, if any, and idles the pacing.
 void ConfigClose();
+// A new level begins: a configuration file still being run was for the
+// level that ended, so it is closed, with a console line naming it.
+void ConfigStopForNewLevel();
 // Runs the next line of the configuration file when it is due.
 void ConfigRunLine();
 // Runs the command written into the "ZORV_bot" server variable, if any, and

@@ -1,5 +1,6 @@
 // Configuration files and the "ZORV_bot" server variable: which file runs,
 // the pacing of its lines, how a line is read and what each command does.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,66 @@ TEST_F(ConfigPacingTest, NothingRunsBeforeALevelHasSpawned)
     EXPECT_TRUE(recorder.created.empty());
 }
 
+// Whether the process still holds a descriptor open on the file.
+bool IsOpenInProcess(const std::filesystem::path &file)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(file, error);
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored) == target)
+            return true;
+    }
+    return false;
+}
+
+// Console lines that name a text.
+size_t AlertsNaming(const std::string &text)
+{
+    size_t count = 0;
+    for (const FakeAlert &alert : fake.alerts) {
+        if (alert.level == at_console && alert.text.find(text) != std::string::npos)
+            count++;
+    }
+    return count;
+}
+
+TEST_F(ConfigPacingTest, ALevelChangeEndsTheFileOfTheLevelBefore)
+{
+    const struct {
+        const char *what;
+        std::string text;
+        bool running;   // still within its lines when the level changes
+    } cases[] = {
+        {"a long pause", "addbot gina One\npause 100\naddbot gina Two\n", true},
+        {"the file has ended", "addbot gina One\n", false},
+    };
+    for (const auto &c : cases) {
+        StartOver();
+        WriteFile("valve/ZORV_bot.cfg", c.text);
+        StartGame(true);
+        StartLevel("first");
+        RunUntil(50.0f);
+        ASSERT_EQ(recorder.created.size(), 1u) << c.what;
+        EXPECT_EQ(IsOpenInProcess(game_root / "valve/ZORV_bot.cfg"), c.running) << c.what;
+        recorder.created.clear();
+        fake.alerts.clear();
+
+        DropBotsForLevelChange();
+        fake.globals.time = 1.0f;
+        StartLevel("second");
+        EXPECT_EQ(bot_cfg_file, nullptr) << c.what;
+        EXPECT_FALSE(IsOpenInProcess(game_root / "valve/ZORV_bot.cfg")) << c.what;
+        EXPECT_EQ(AlertsNaming("valve/ZORV_bot.cfg"), c.running ? 1u : 0u) << c.what;
+        // The kept bot comes back; the rest of the old level's file never runs.
+        RunUntil(300.0f);
+        std::vector<std::string> names;
+        for (const ServerCreatedBot &bot : recorder.created)
+            names.push_back(bot.name);
+        EXPECT_EQ(names, std::vector<std::string>{"One"}) << c.what;
+    }
+}
+
 // One configuration file run line by line, a line per call, far enough apart
 // that every pause has passed.
 class ConfigLineTest : public ServerTest {
@@ -129,6 +190,8 @@ TEST_F(ConfigLineTest, LinesAreReadAndCarriedOut)
         {"a bare CR ends a line", "max_bots 5\rmin_bots 2\r", 4, 5, 2, 10, {}, 0},
         {"no final newline", "botskill 3", 3, -1, -1, 10, {}, 0},
         {"out of range", "botskill 6\nbot_chat_percent 101\nmin_bots -4\n", 4, -1, 1, 10, {}, 0},
+        {"bot counts at their bounds", "max_bots 31\nmin_bots 0\n", 4, 31, 0, 10, {}, 0},
+        {"bot counts just past their bounds", "max_bots 32\nmin_bots -1\n", 4, 1, 1, 10, {}, 0},
         {"no value", "botskill\nmax_bots\nbot_chat_percent\n", 4, -1, -1, 10, {}, 0},
         {"a value that reads as 0", "bot_chat_percent abc\n", 4, -1, -1, 0, {}, 0},
         {"empty lines", "\n\n\nbotskill 1\n", 1, -1, -1, 10, {}, 0},
