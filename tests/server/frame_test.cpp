@@ -184,6 +184,21 @@ TEST_F(LevelChangeTest, APerMapFileDecidesWhichBotsPlay)
     }
 }
 
+TEST_F(LevelChangeTest, TheBotCountWaitsAMinuteFromTheNewLevelsFirstFrame)
+{
+    PlayOldLevel(true);
+    // The new level's own file keeps the old bots out; the count fills it.
+    WriteFile("valve/maps/second_ZORV_bot.cfg", "botskill 3\n");
+    max_bots = 3;
+    DropBotsForLevelChange();
+    fake.globals.mapname = FakeString("second");
+    fake.globals.time = 1.0f;
+    Spawn(FakeEntity(0));
+    FrameAt(4.0f);   // the first frame comes a few seconds after the world
+    RunUntil(80.0f);
+    EXPECT_EQ(CreationTimes(), (std::vector<float>{64.5f, 70.0f, 75.5f}));
+}
+
 TEST_F(LevelChangeTest, TheHostInTheGameCutsTheWaitForKeptBots)
 {
     PlayOldLevel(false);
