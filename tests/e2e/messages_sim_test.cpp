@@ -7,7 +7,8 @@
 //
 // The plug-in exports nothing but its entry points, so the case finds the
 // records it checks through the library file's symbol table (kept in the
-// test builds); a library without one skips the cases.
+// test builds); a library without one, or without the record, fails the
+// cases, since every build of the suite keeps the table.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -108,7 +109,8 @@ protected:
         plugin_bots = static_cast<BotRecord *>(PluginGlobal("bots"));
         plugin_weapon_defs = static_cast<weapon_def_t *>(PluginGlobal("weapon_defs"));
         if (!plugin_bots || !plugin_weapon_defs)
-            GTEST_SKIP() << "the plug-in carries no symbol table";
+            GTEST_FAIL() << "the plug-in's symbol table lacks bots or weapon_defs"
+                         << " (renamed, or the plug-in was stripped)";
         ASSERT_TRUE(RunUntil([] { return HostIndex() > 0; }, 5.0));
         for (const std::string &line : settings)
             HostTypes(line.c_str());
@@ -351,7 +353,7 @@ TEST_F(MessagesSimTest, TheTfcTeamMenuReachesTheBot)
         return;
     plugin_bots = static_cast<BotRecord *>(PluginGlobal("bots"));
     if (!plugin_bots)
-        GTEST_SKIP() << "the plug-in carries no symbol table";
+        GTEST_FAIL() << "the plug-in's symbol table lacks bots (renamed, or the plug-in was stripped)";
     ASSERT_TRUE(RunUntil([] { return HostIndex() > 0; }, 5.0));
     HostTypes("addbot 1 3 Ann");
     // Checked right after the frame in which the module opens the bot's team

@@ -1,6 +1,6 @@
 // Finds a symbol of the loaded plug-in that it does not export, through the
 // library file's own symbol table (kept in the test builds). Cases that need
-// one skip when the library has been stripped.
+// one fail when the symbol is missing: every build of the suite keeps it.
 #pragma once
 
 #include <dlfcn.h>

@@ -48,7 +48,8 @@ TEST_F(IssuedCommandTest, TheModuleReadsTheFakedWordsThenTheEnginesOwn)
     auto fake_client_command = reinterpret_cast<FakeClientCommandFn>(
         PluginSymbol("_Z17FakeClientCommandP7edict_tPKcS2_S2_", STT_FUNC));
     if (!fake_client_command)
-        GTEST_SKIP() << "the plug-in carries no symbol table";
+        GTEST_FAIL() << "the plug-in's symbol table lacks FakeClientCommand"
+                     << " (renamed, or the plug-in was stripped)";
 
     fake_client_command(SimEntity(bot), "jointeam", "2", nullptr);
     const SimGameCommandSeen *faked = LastCommandOf(bot);

@@ -185,9 +185,11 @@ TEST_F(ZorvSimTool, SameSeedGivesIdenticalOutputs)
     }
 }
 
-// Another seed gives another match once players move (the host spawns at
-// a spot drawn at random, the bots play by chance): the players' part of the
-// report changes (the options at the top name the seed and differ anyway).
+// Another seed gives another match (the host spawns at a spot drawn at
+// random and walks its round from there, the bots' names and play are drawn
+// at random): the players' part of the report changes (the options at the
+// top name the seed and differ anyway). The scripted host always walks, so a
+// match in which nobody moved is a fault, not a reason to skip.
 TEST_F(ZorvSimTool, AnotherSeedGivesAnotherMatch)
 {
     std::vector<std::string> args = With(kShortMatch, {"--bots", "4", "--seconds", "20"});
@@ -198,8 +200,7 @@ TEST_F(ZorvSimTool, AnotherSeedGivesAnotherMatch)
     bool moved = false;
     for (const TestJson &player : one["players"].items)
         moved = moved || player["distance"].number > 0.0;
-    if (!moved)
-        GTEST_SKIP() << "nobody moved in the match: nothing for the seed to change";
+    ASSERT_TRUE(moved) << "nobody moved in the match: the scripted host must walk its round";
     std::string first = ReadAll(Report("one")), second = ReadAll(Report("two"));
     EXPECT_NE(first.substr(first.find("\"players\"")), second.substr(second.find("\"players\"")));
 }

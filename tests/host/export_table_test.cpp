@@ -22,6 +22,7 @@
 #include "host/host.h"
 #include "host/elf_builder.h"
 #include "host/pe_builder.h"
+#include "support/missing_tool.h"
 
 namespace {
 
@@ -444,7 +445,7 @@ TEST_F(PeExportTable, BaseOffsetComesFromTheLoadedModule)
     std::string library;
     const std::string flags = "-shared -fPIC -m" + std::to_string(8 * sizeof(void *));
     if (!CompileLibrary("cc", flags, kBaseSource, folder_, "base.so", &library))
-        GTEST_SKIP() << "no C compiler for shared libraries";
+        ZORV_MISSING_TOOL("no C compiler for shared libraries");
     module_handle = PLAT_LoadLibrary(library.c_str());
     ASSERT_NE(module_handle, nullptr) << PLAT_LibraryError();
     void *loaded = dlsym(module_handle, "GiveFnptrsToDll");
@@ -582,7 +583,7 @@ TEST_F(PeExportTable, AFailureAfterAGoodLoadEmptiesTheTables)
     ExpectEmptyTables();
 }
 
-// PE/COFF: real Windows libraries, when a mingw-w64 compiler is installed.
+// PE/COFF: real Windows libraries, built with the mingw-w64 compilers.
 
 const char *const kWindowsSource =
     "__declspec(dllexport) void GiveFnptrsToDll(void *a, void *b) { (void)a; (void)b; }\n"
@@ -597,7 +598,7 @@ TEST_P(MingwExportTable, ReadsTheNamesOfARealLibrary)
 {
     std::string library;
     if (!CompileLibrary(GetParam(), "-shared", kWindowsSource, folder_, "module.dll", &library))
-        GTEST_SKIP() << GetParam() << " is not installed";
+        ZORV_MISSING_TOOL(GetParam() << " is not installed");
     alerts.clear();
     load_module_symbols(library.c_str());
     EXPECT_TRUE(alerts.empty());
@@ -764,7 +765,7 @@ protected:
         ExportTableTest::SetUp();
         library_ = CompileElf(GetParam(), folder_);
         if (library_.empty())
-            GTEST_SKIP() << "cannot build " << GetParam().bits << "-bit shared libraries here";
+            ZORV_MISSING_TOOL("cannot build " << GetParam().bits << "-bit shared libraries here");
     }
 
     // Checks the tables against the exported and hidden names.
@@ -1012,7 +1013,7 @@ TEST_P(ElfExportFaults, LogsItsMessageAndLeavesTheTablesEmpty)
 {
     const std::string library = CompileElf(GetParam().variant, folder_);
     if (library.empty())
-        GTEST_SKIP() << "cannot build " << GetParam().variant.bits << "-bit shared libraries here";
+        ZORV_MISSING_TOOL("cannot build " << GetParam().variant.bits << "-bit shared libraries here");
     std::vector<uint8_t> bytes = ReadBytes(library);
     GetParam().fault.damage(bytes);
     const std::string path = LoadElf(bytes);

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/missing_tool.h"
 #include "util/platform.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_F(PlatformTest, LoadedLibraryAnswersItsSymbols)
     const std::string command = "cc -shared -fPIC -m" + std::to_string(8 * sizeof(void *)) + " -o '" + library +
                                 "' '" + source + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "no C compiler for shared libraries";
+        ZORV_MISSING_TOOL("no C compiler for shared libraries");
     PlatLibrary handle = PLAT_LoadLibrary(library.c_str());
     ASSERT_NE(handle, nullptr) << PLAT_LibraryError();
     auto answer = reinterpret_cast<int (*)()>(PLAT_GetSymbol(handle, "answer"));
