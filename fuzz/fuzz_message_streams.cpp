@@ -236,8 +236,10 @@ void RunOne(Reader &in)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Registrations always reach the debug log; keep it out of the way.
-    char pattern[] = "/tmp/zorv-fuzz-messages-XXXXXX";
-    if (mkdtemp(pattern) && chdir(pattern) == 0)
+    // The scratch folder is removed when the process ends.
+    std::string folder = FuzzScratchPath("messages");
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error) && chdir(folder.c_str()) == 0)
         return 0;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -320,13 +321,13 @@ TEST(ZorvSimOptions, SkillFromTheConfigurationFile)
         {"botskills 1\n", 4},
         {"botskill 3", 3},
     };
-    char pattern[] = "/tmp/zorv-sim-cfg-XXXXXX";
-    int fd = mkstemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-cfg-XXXXXX").string();
+    int fd = mkstemp(&pattern[0]);
     ASSERT_GE(fd, 0);
     close(fd);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cfg);
-        FILE *file = std::fopen(pattern, "wb");
+        FILE *file = std::fopen(pattern.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs(c.cfg, file);
         std::fclose(file);
@@ -336,15 +337,15 @@ TEST(ZorvSimOptions, SkillFromTheConfigurationFile)
         options.skill = 1;
         EXPECT_EQ(ToolBotSkill(options), 1) << "--skill wins over the file";
     }
-    std::remove(pattern);
+    std::remove(pattern.c_str());
 }
 
 // Bots that the configuration file names with a skill of their own, by the
 // module's argument layout.
 TEST(ZorvSimOptions, NamedSkillsFromTheConfigurationFile)
 {
-    char pattern[] = "/tmp/zorv-sim-cfg-XXXXXX";
-    int fd = mkstemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-cfg-XXXXXX").string();
+    int fd = mkstemp(&pattern[0]);
     ASSERT_GE(fd, 0);
     const char cfg[] = "addbot gina Zed 5\naddbot  barney\t\tBob   3\n# addbot gina Ann 1\naddbot gina Cy 7\n"
                        "addbot 1 2 Dee 2\naddbot gina Eve\n";
@@ -367,7 +368,7 @@ TEST(ZorvSimOptions, NamedSkillsFromTheConfigurationFile)
             got.push_back({named.name, named.skill});
         EXPECT_EQ(got, c.expected);
     }
-    std::remove(pattern);
+    std::remove(pattern.c_str());
 }
 
 namespace {

@@ -69,8 +69,8 @@ protected:
     void SetUp() override
     {
         old_cwd = std::filesystem::current_path();
-        char pattern[] = "/tmp/zorv-messages-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-messages-XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         game_root = pattern;
         std::filesystem::current_path(game_root);
         FakeEngineReset();

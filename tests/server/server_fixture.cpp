@@ -160,8 +160,8 @@ void ServerTest::SetUp()
     ResetServerState();
 
     old_cwd = std::filesystem::current_path();
-    char pattern[] = "/tmp/zorv-server-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorv-server-XXXXXX").string();
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     game_root = pattern;
     std::filesystem::current_path(game_root);
 }
