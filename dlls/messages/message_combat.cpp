@@ -21,12 +21,17 @@ static int death_count = 0;
 static int32_t death_killer = 0;
 static int32_t death_victim = 0;
 
-void MsgResetCombat()
+void MsgRestartCombat()
 {
     damage_count = damage_armor = damage_health = damage_bits = 0;
     damage_origin[0] = damage_origin[1] = damage_origin[2] = 0.0f;
     fade_count = fade_duration = fade_hold = 0;
     death_count = death_killer = death_victim = 0;
+}
+
+void MsgResetCombat()
+{
+    MsgRestartCombat();
 }
 
 static float Now()

@@ -136,10 +136,14 @@ static void ChooseRoute(const MsgRoute *routes, int count, int msg_type)
 
 // Every begin starts from an empty dispatch state, so a message that is
 // not for a bot never reaches a handler, even after a message that was
-// never ended.
+// never ended; and every handler counts the new message's values from its
+// first, so a message cut short or too long cannot shift the next one.
 static void Dispatch(int msg_dest, int msg_type, edict_t *ed)
 {
     ClearDispatch();
+    MsgRestartWeapons();
+    MsgRestartCombat();
+    MsgRestartMenus();
     const MsgModuleTable &table = MsgModuleTableOf(mod_id);
     if (ed) {
         if (mod_id == MOD_HOLYWARS && IsMessage(msg_type, USER_MSG_HALO)) {

@@ -13,11 +13,16 @@ static int vgui_frontline_count = 0;
 static int textmsg_tfc_count = 0;
 static int textmsg_frontline_count = 0;
 
-void MsgResetMenus()
+void MsgRestartMenus()
 {
     vgui_frontline_count = 0;
     textmsg_tfc_count = 0;
     textmsg_frontline_count = 0;
+}
+
+void MsgResetMenus()
+{
+    MsgRestartMenus();
 }
 
 // "VGUIMenu" (tfc, gearbox): any value naming the team (2) or class (3)

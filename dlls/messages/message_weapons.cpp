@@ -22,15 +22,20 @@ static int32_t ammopickup_index = 0;
 static int secammoval_count = 0;
 static int32_t secammoval_selector = 0;
 
-void MsgResetWeapons()
+void MsgRestartWeapons()
 {
-    std::memset(weapon_defs, 0, sizeof(weapon_defs));
     weaponlist_count = 0;
     weaponlist_staging = weapon_def_t{};
     curweapon_count = curweapon_state = curweapon_id = 0;
     ammox_count = ammox_index = 0;
     ammopickup_count = ammopickup_index = 0;
     secammoval_count = secammoval_selector = 0;
+}
+
+void MsgResetWeapons()
+{
+    std::memset(weapon_defs, 0, sizeof(weapon_defs));
+    MsgRestartWeapons();
 }
 
 // dmc numbers its weapons with single bits up to 128 (axe 1 ... lightning

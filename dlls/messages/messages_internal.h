@@ -97,6 +97,12 @@ void BotMsg_Halo(const MsgValue *value, int target);
 void BotMsg_GameMode(const MsgValue *value, int target);
 void BotMsg_HudText(const MsgValue *value, int target);
 
+// Each handler file starts its counts and staging copies over, so that a
+// message is read from its own first value whatever the one before carried.
+void MsgRestartWeapons();
+void MsgRestartCombat();
+void MsgRestartMenus();
+
 // Each handler file puts its counts, staging copies and globals back to
 // their load-time values.
 void MsgResetWeapons();

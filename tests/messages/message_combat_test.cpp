@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "messages/message_fixture.h"
 
@@ -68,6 +70,18 @@ TEST_F(CombatMessageTest, DamageFromAnUnseenAttackerTurnsTheBot)
     }
 }
 
+TEST_F(CombatMessageTest, EachDamageBitIsFacedOrIgnoredByItsKind)
+{
+    // Damage of these kinds comes from no attacker worth turning to.
+    const std::set<int> ignored = {0, 3, 4, 5, 8, 14, 16, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31};
+    for (int bit = 0; bit < 32; bit++) {
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        bot->edict->v.ideal_yaw = 12.0f;
+        SendDamage(0, 10, static_cast<int>(1u << bit), Vector(100.0f, 200.0f, 0.0f));
+        EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, ignored.count(bit) ? 12.0f : 90.0f);
+    }
+}
+
 TEST_F(CombatMessageTest, DamageYawStaysWithinAHalfTurn)
 {
     // Straight behind on the -y side: the engine's yaw 270 becomes -90.
@@ -113,13 +127,12 @@ TEST_F(CombatMessageTest, ScreenFadeWithHugeTimesDoesNotOverflow)
     EXPECT_GT(bot->blinded_until, 1.0e6f);
 }
 
-TEST_F(CombatMessageTest, AShortFadeCarriesItsCountIntoTheNextFade)
+TEST_F(CombatMessageTest, AShortFadeBlindsNotAndLeavesTheNextFadeWhole)
 {
-    // Five values only: the next fade's first two values complete it.
     SendTo(bot->edict, "ScreenFade", {Short(40960), Short(0), Short(0), Byte(0), Byte(0)});
     EXPECT_EQ(bot->blinded_until, 0.0f);
     SendFade(8192, 8192);
-    EXPECT_FLOAT_EQ(bot->blinded_until, fake.globals.time + 8.0f);
+    EXPECT_FLOAT_EQ(bot->blinded_until, fake.globals.time + 2.0f);
 }
 
 // A death notice with one logo to spray and one taunt line, said as
@@ -254,11 +267,13 @@ TEST_F(DeathMessageTest, TheThirdValueOfAnyKindCompletesTheNotice)
     // dmc and others may write no weapon text; whatever comes third counts.
     SendAll("DeathMsg", {Byte(3), Byte(2), Byte(0)});
     EXPECT_EQ(victim_bot->killer, human);
-    // Two values only: the notice completes with the next notice's first.
+    // Two values only: nothing happens, and the next notice is read whole.
     victim_bot->killer = nullptr;
     SendAll("DeathMsg", {Byte(1), Byte(2)});
     EXPECT_EQ(victim_bot->killer, nullptr);
     SendAll("DeathMsg", {String("x")});
+    EXPECT_EQ(victim_bot->killer, nullptr);
+    SendAll("DeathMsg", {Byte(1), Byte(2), String("x")});
     EXPECT_EQ(victim_bot->killer, bot->edict);
 }
 

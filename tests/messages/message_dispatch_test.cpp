@@ -247,6 +247,52 @@ TEST_F(MessageDispatchTest, AnUnendedMessageDoesNotLeakIntoTheNextOne)
     EXPECT_EQ(bot->bot_weapons, 1u << 2);
 }
 
+// A message of a kind cut short (or begun and never ended), then a whole
+// one of the same kind: the whole one is read from its own first value.
+TEST_F(MessageDispatchTest, AMessageCutShortCannotShiftTheNextOfItsKind)
+{
+    struct Case {
+        const char *what;
+        int32_t module;
+        const char *name;
+        std::vector<MsgWrite> cut, whole;
+        bool cut_ends;
+        bool (*read_whole)(const BotRecord &bot);
+    };
+    const Case cases[] = {
+        {"CurWeapon", MOD_VALVE, "CurWeapon", {Byte(1), Byte(4)}, {Byte(1), Byte(6), Byte(12)}, true,
+         [](const BotRecord &b) { return b.current_weapon.id == 6 && b.current_weapon.clip == 12; }},
+        {"AmmoPickup", MOD_VALVE, "AmmoPickup", {Byte(3)}, {Byte(7), Byte(40)}, true,
+         [](const BotRecord &b) { return b.ammo[7] == 40 && b.ammo[3] == 0; }},
+        {"SecAmmoVal", MOD_TFC, "SecAmmoVal", {Byte(1)}, {Byte(0), Byte(3)}, true,
+         [](const BotRecord &b) { return b.gren1_count == 3 && b.gren2_count == 0; }},
+        {"Damage", MOD_VALVE, "Damage", {Byte(0), Byte(10), Long(0)},
+         {Byte(0), Byte(10), Long(2), Coord(100.0f), Coord(0.0f), Coord(0.0f)}, true,
+         [](const BotRecord &b) { return b.edict->v.ideal_yaw == 0.0f; }},
+        {"frontline VGUIMenu never ended", MOD_FRONTLINE, "VGUIMenu", {Byte(2)}, {Byte(3)}, false,
+         [](const BotRecord &b) { return b.start_action == 3; }},
+        {"frontline TextMsg never ended", MOD_FRONTLINE, "TextMsg", {Byte(4)}, {Byte(4), String("You are Defending\n")},
+         false, [](const BotRecord &b) { return b.is_defender == 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BotPoolClear();
+        StartModule(c.module);
+        BotRecord &b = AddBot(0, 1, "Alpha");
+        b.edict->v.ideal_yaw = 12.0f;
+        pfnMessageBegin(MSG_ONE, FakeUserMsgId(c.name), nullptr, b.edict);
+        for (const MsgWrite &w : c.cut)
+            WriteThroughHooks(w);
+        if (c.cut_ends)
+            pfnMessageEnd();
+        pfnMessageBegin(MSG_ONE, FakeUserMsgId(c.name), nullptr, b.edict);
+        for (const MsgWrite &w : c.whole)
+            WriteThroughHooks(w);
+        pfnMessageEnd();
+        EXPECT_TRUE(c.read_whole(b));
+    }
+}
+
 TEST_F(MessageDispatchTest, AWorldEntityOrAnUnknownEntityIsNoBot)
 {
     SendTo(FakeEntity(0), "WeapPickup", {Byte(1)});

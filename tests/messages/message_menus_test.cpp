@@ -120,12 +120,10 @@ TEST_F(MenuMessageTest, OnlyTheTextAfterThePrintDestinationIsRead)
     EXPECT_EQ(bot->sentry_level, 1);
 }
 
-TEST_F(MenuMessageTest, AnUnendedTextMessageLeavesItsCount)
+TEST_F(MenuMessageTest, AnUnendedTextMessageCannotShiftTheNext)
 {
-    // Without an end the count stays on the text: the next message's first
-    // value is taken as the text.
     SendTo(bot->edict, "TextMsg", {Byte(4)}, /*end=*/false);
-    SendTo(bot->edict, "TextMsg", {String("#Sentry_finish"), Byte(4)});
+    SendTo(bot->edict, "TextMsg", {Byte(4), String("#Sentry_finish")});
     EXPECT_EQ(bot->sentry_level, 1);
 }
 

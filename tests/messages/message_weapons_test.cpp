@@ -100,21 +100,27 @@ TEST_F(WeaponMessageTest, NumbersOfAnyWidthCountAsTheirValue)
     EXPECT_EQ(def.flags, 12);
 }
 
-TEST_F(WeaponMessageTest, AShortMessageLeavesTheCountWhereItStands)
+TEST_F(WeaponMessageTest, AShortOrLongMessageCannotShiftTheNext)
 {
-    // Seven values, then the next announcement: its first two values finish
-    // the first record (id and flags), and its own fields come out shifted.
+    // Seven values store nothing; the next announcement is read from its own
+    // first value.
     SendTo(bot->edict, "WeaponList",
            {String("weapon_short"), Byte(1), Byte(9), Byte(-1), Byte(-1), Byte(1), Byte(0)});
-    SendWeaponList(bot->edict, "weapon_next", 2, 8, -1, -1, 2, 1, 9, 0);
-    EXPECT_STREQ(weapon_defs[0].name, "weapon_short");   // id was the text "weapon_next", so 0
-    EXPECT_EQ(weapon_defs[0].flags, 2);
-    EXPECT_STREQ(weapon_defs[9].name, "");
-    // Two more values complete the shifted record; a complete announcement
-    // after that is read correctly again.
-    SendTo(bot->edict, "WeaponList", {Byte(0), Byte(0)});
-    SendWeaponList(bot->edict, "weapon_ok", 3, 7, -1, -1, 3, 0, 10, 0);
-    EXPECT_STREQ(weapon_defs[10].name, "weapon_ok");
+    SendWeaponList(bot->edict, "weapon_next", 2, 8, -1, -1, 2, 1, 9, 5);
+    for (int id = 0; id < MAX_WEAPONS; id++)
+        EXPECT_EQ(id == 9, weapon_defs[id].name[0] != '\0') << id;
+    EXPECT_STREQ(weapon_defs[9].name, "weapon_next");
+    EXPECT_EQ(weapon_defs[9].ammo1_type, 2);
+    EXPECT_EQ(weapon_defs[9].flags, 5);
+
+    // Values past the ninth are not the start of the next announcement.
+    SendTo(bot->edict, "WeaponList",
+           {String("weapon_long"), Byte(3), Byte(7), Byte(-1), Byte(-1), Byte(3), Byte(0), Byte(10), Byte(0),
+            String("extra"), Byte(1)});
+    SendWeaponList(bot->edict, "weapon_ok", 4, 6, -1, -1, 4, 0, 11, 0);
+    EXPECT_STREQ(weapon_defs[10].name, "weapon_long");
+    EXPECT_STREQ(weapon_defs[11].name, "weapon_ok");
+    EXPECT_EQ(weapon_defs[11].ammo1_type, 4);
 }
 
 TEST_F(WeaponMessageTest, CurWeaponInHandSetsTheWeaponWithItsAmmunition)
@@ -198,18 +204,18 @@ TEST_F(WeaponMessageTest, AmmoIndexesOutsideTheTableAreIgnored)
     EXPECT_EQ(bot->current_weapon.ammo2, 0);
 }
 
-TEST_F(WeaponMessageTest, AmmoXAndAmmoPickupCountSeparately)
+TEST_F(WeaponMessageTest, AnAmmoMessageCutShortSetsNothing)
 {
-    // An "AmmoPickup" between the two values of an "AmmoX" does not disturb it.
-    pfnMessageBegin(MSG_ONE, FakeUserMsgId("AmmoX"), nullptr, bot->edict);
-    pfnWriteByte(5);
-    pfnMessageEnd();
+    // Each message is read from its own first value, whatever came before.
+    SendTo(bot->edict, "AmmoX", {Byte(5)});
     SendTo(bot->edict, "AmmoPickup", {Byte(6), Byte(30)});
-    pfnMessageBegin(MSG_ONE, FakeUserMsgId("AmmoX"), nullptr, bot->edict);
-    pfnWriteByte(11);
-    pfnMessageEnd();
-    EXPECT_EQ(bot->ammo[5], 11);
-    EXPECT_EQ(bot->ammo[6], 30);
+    SendTo(bot->edict, "AmmoX", {Byte(5), Byte(11)});
+    SendTo(bot->edict, "AmmoPickup", {Byte(7)});
+    SendTo(bot->edict, "AmmoX", {Byte(8), Byte(3)});
+    for (int index = 0; index < BOT_AMMO_SLOTS; index++) {
+        int expected = index == 5 ? 11 : index == 6 ? 30 : index == 8 ? 3 : 0;
+        EXPECT_EQ(bot->ammo[index], expected) << index;
+    }
 }
 
 TEST_F(WeaponMessageTest, WeapPickupMarksEveryWeaponItCarries)
