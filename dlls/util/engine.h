@@ -289,7 +289,7 @@ struct usercmd_t {
     vec3_t impact_position;
 };
 
-// The engine's function table as handed to GiveFnptrsToDll: 144 entries.
+// The engine's function table as handed to GiveFnptrsToDll: 159 entries.
 // The comment number is the entry's index.
 struct enginefuncs_t {
     int (*pfnPrecacheModel)(char *s);                                                   // 0
@@ -436,9 +436,24 @@ struct enginefuncs_t {
     qboolean (*pfnVoice_GetClientListening)(int iReceiver, int iSender);                // 141
     qboolean (*pfnVoice_SetClientListening)(int iReceiver, int iSender, qboolean bListen); // 142
     const char *(*pfnGetPlayerAuthId)(edict_t *e);                                      // 143
+    void *(*pfnSequenceGet)(const char *fileName, const char *entryName);               // 144
+    void *(*pfnSequencePickSentence)(const char *groupName, int pickMethod, int *picked); // 145
+    int (*pfnGetFileSize)(const char *filename);                                        // 146
+    unsigned int (*pfnGetApproxWavePlayLen)(const char *filepath);                      // 147
+    int (*pfnIsCareerMatch)(void);                                                      // 148
+    int (*pfnGetLocalizedStringLength)(const char *label);                              // 149
+    void (*pfnRegisterTutorMessageShown)(int mid);                                      // 150
+    int (*pfnGetTimesTutorMessageShown)(int mid);                                       // 151
+    void (*pfnProcessTutorMessageDecayBuffer)(int *buffer, int bufferLength);           // 152
+    void (*pfnConstructTutorMessageDecayBuffer)(int *buffer, int bufferLength);         // 153
+    void (*pfnResetTutorMessageDecayData)(void);                                        // 154
+    void (*pfnQueryClientCvarValue)(const edict_t *player, const char *cvarName);       // 155
+    void (*pfnQueryClientCvarValue2)(const edict_t *player, const char *cvarName, int requestID); // 156
+    int (*pfnCheckParm)(char *parm, char **ppnext);                                     // 157
+    edict_t *(*pfnPEntityOfEntIndexAllEntities)(int iEntIndex);                         // 158
 };
 
-constexpr int ENGINE_FUNCS_COUNT = 144;
+constexpr int ENGINE_FUNCS_COUNT = 159;
 // Entries 0..140 except 61 and 62 are hooked.
 constexpr int ENGINE_HOOK_LAST = 140;
 constexpr int ENGINE_HOOKED_COUNT = 139;
@@ -651,6 +666,11 @@ static_assert(offsetof(enginefuncs_t, pfnAlertMessage) == 61 * sizeof(void *), "
 static_assert(offsetof(enginefuncs_t, pfnRegUserMsg) == 75 * sizeof(void *), "pfnRegUserMsg index");
 static_assert(offsetof(enginefuncs_t, pfnCreateFakeClient) == 103 * sizeof(void *), "pfnCreateFakeClient index");
 static_assert(offsetof(enginefuncs_t, pfnAddServerCommand) == ENGINE_HOOK_LAST * sizeof(void *), "pfnAddServerCommand index");
+static_assert(offsetof(enginefuncs_t, pfnSequenceGet) == 144 * sizeof(void *), "pfnSequenceGet index");
+static_assert(offsetof(enginefuncs_t, pfnQueryClientCvarValue) == 155 * sizeof(void *), "pfnQueryClientCvarValue index");
+static_assert(offsetof(enginefuncs_t, pfnCheckParm) == 157 * sizeof(void *), "pfnCheckParm index");
+static_assert(offsetof(enginefuncs_t, pfnPEntityOfEntIndexAllEntities) == 158 * sizeof(void *),
+              "pfnPEntityOfEntIndexAllEntities index");
 static_assert(sizeof(DLL_FUNCTIONS) == DLL_FUNCS_COUNT * sizeof(void *), "game table size");
 static_assert(offsetof(DLL_FUNCTIONS, pfnStartFrame) == 25 * sizeof(void *), "pfnStartFrame index");
 static_assert(offsetof(DLL_FUNCTIONS, pfnInconsistentFile) == 48 * sizeof(void *), "pfnInconsistentFile index");
@@ -667,12 +687,16 @@ static_assert(sizeof(globalvars_t) == 172, "globalvars_t size (i386)");
 static_assert(sizeof(TraceResult) == 56, "TraceResult size (i386)");
 static_assert(sizeof(cvar_t) == 20, "cvar_t size (i386)");
 static_assert(sizeof(KeyValueData) == 16, "KeyValueData size (i386)");
+static_assert(sizeof(enginefuncs_t) == 636, "enginefuncs_t size (i386)");
+static_assert(offsetof(enginefuncs_t, pfnPEntityOfEntIndexAllEntities) == 632, "last engine entry (i386)");
 #elif defined(__x86_64__) || defined(_M_X64)
 static_assert(sizeof(entvars_t) == 720, "entvars_t size (x86_64)");
 static_assert(sizeof(edict_t) == 864, "edict_t size (x86_64)");
 static_assert(offsetof(edict_t, v) == 144, "edict_t v offset (x86_64)");
 static_assert(sizeof(TraceResult) == 64, "TraceResult size (x86_64)");
 static_assert(sizeof(cvar_t) == 32, "cvar_t size (x86_64)");
+static_assert(sizeof(enginefuncs_t) == 1272, "enginefuncs_t size (x86_64)");
+static_assert(offsetof(enginefuncs_t, pfnPEntityOfEntIndexAllEntities) == 1264, "last engine entry (x86_64)");
 #endif
 
 // The running library's links to both sides, set once at start-up. Every call

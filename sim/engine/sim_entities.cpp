@@ -269,6 +269,7 @@ void SimEntitiesInstall(enginefuncs_t *impl)
     impl->pfnPEntityOfEntOffset = SimPEntityOfEntOffset;
     impl->pfnIndexOfEdict = SimIndexOfEdict;
     impl->pfnPEntityOfEntIndex = SimPEntityOfEntIndex;
+    impl->pfnPEntityOfEntIndexAllEntities = SimPEntityOfEntIndex;
     impl->pfnPvAllocEntPrivateData = SimPvAllocEntPrivateData;
     impl->pfnPvEntPrivateData = SimPvEntPrivateData;
     impl->pfnFreeEntPrivateData = SimFreeEntPrivateData;

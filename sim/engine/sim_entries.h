@@ -8,7 +8,7 @@
 
 #include "util/engine.h"
 
-// X(index, name) for the 144 entries of enginefuncs_t.
+// X(index, name) for the 159 entries of enginefuncs_t.
 #define SIM_ENGINE_ENTRIES(X) \
     X(0, pfnPrecacheModel) \
     X(1, pfnPrecacheSound) \
@@ -153,7 +153,22 @@
     X(140, pfnAddServerCommand) \
     X(141, pfnVoice_GetClientListening) \
     X(142, pfnVoice_SetClientListening) \
-    X(143, pfnGetPlayerAuthId)
+    X(143, pfnGetPlayerAuthId) \
+    X(144, pfnSequenceGet) \
+    X(145, pfnSequencePickSentence) \
+    X(146, pfnGetFileSize) \
+    X(147, pfnGetApproxWavePlayLen) \
+    X(148, pfnIsCareerMatch) \
+    X(149, pfnGetLocalizedStringLength) \
+    X(150, pfnRegisterTutorMessageShown) \
+    X(151, pfnGetTimesTutorMessageShown) \
+    X(152, pfnProcessTutorMessageDecayBuffer) \
+    X(153, pfnConstructTutorMessageDecayBuffer) \
+    X(154, pfnResetTutorMessageDecayData) \
+    X(155, pfnQueryClientCvarValue) \
+    X(156, pfnQueryClientCvarValue2) \
+    X(157, pfnCheckParm) \
+    X(158, pfnPEntityOfEntIndexAllEntities)
 
 // X(index, name) for the 50 entries of DLL_FUNCTIONS.
 #define SIM_GAME_ENTRIES(X) \

@@ -175,6 +175,14 @@ static qboolean SimVoiceSetClientListening(int, int, qboolean)
     return 1;
 }
 
+// The server was started without command-line parameters: none is found.
+static int SimCheckParm(char *, char **ppnext)
+{
+    if (ppnext)
+        *ppnext = nullptr;
+    return 0;
+}
+
 void SimMiscInstall(enginefuncs_t *impl)
 {
     impl->pfnTime = SimTime;
@@ -197,4 +205,5 @@ void SimMiscInstall(enginefuncs_t *impl)
     impl->pfnCreateInstancedBaseline = SimCreateInstancedBaseline;
     impl->pfnVoice_GetClientListening = SimVoiceGetClientListening;
     impl->pfnVoice_SetClientListening = SimVoiceSetClientListening;
+    impl->pfnCheckParm = SimCheckParm;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "e2e_support.h"
+#include "plugin_symbols.h"
 
 static bool IsHooked(int index)
 {
@@ -76,6 +77,34 @@ TEST_F(EngineHooksTest, EveryHookPassesTheCallOnWithTheSameArgumentsAndAnswer)
                                              << SimValueText(call.args[a]) << ", sent " << SimValueText(args[a]);
         EXPECT_EQ(answer, call.result) << name << ": answered " << SimValueText(answer) << ", engine answered "
                                        << SimValueText(call.result);
+    }
+}
+
+// The fifteen entries after pfnGetPlayerAuthId, with which the engine's
+// published table ends: the plug-in neither hooks nor drops them.
+TEST_F(EngineHooksTest, TheTablesLastEntriesReachTheModuleAndThePluginAsTheEnginesOwn)
+{
+    const int last_entries[] = {144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158};
+    LoadValve();
+    auto *plugin_copy = static_cast<const enginefuncs_t *>(PluginSymbol("engine_funcs", STT_OBJECT));
+    ASSERT_NE(plugin_copy, nullptr);
+    ASSERT_EQ(std::string(SimEngineEntryName(157)), "pfnCheckParm");
+    ASSERT_EQ(std::string(SimEngineEntryName(158)), "pfnPEntityOfEntIndexAllEntities");
+    for (int i : last_entries) {
+        const char *name = SimEngineEntryName(i);
+        const void *engine_own = E2EEntryAddress(sim_engine.funcs_original, i);
+        ASSERT_NE(engine_own, nullptr) << name;
+        EXPECT_EQ(E2EEntryAddress(probe_->engine, i), engine_own) << name << ": the module sees another function";
+        EXPECT_EQ(E2EEntryAddress(*plugin_copy, i), engine_own) << name << ": the plug-in's copy lacks it";
+
+        size_t from = sim_engine_calls.size();
+        std::vector<SimValue> args;
+        SimValue answer;
+        ASSERT_TRUE(E2ECallEngineEntry(probe_->engine, i, &args, &answer)) << name;
+        std::vector<const SimCall *> reached = E2ECallsOf(sim_engine_calls, i, from);
+        ASSERT_EQ(reached.size(), 1u) << name << " reached the engine's entry that often";
+        EXPECT_EQ(reached[0]->args.size(), args.size()) << name;
+        EXPECT_EQ(reached[0]->result, answer) << name;
     }
 }
 
