@@ -83,15 +83,19 @@ static void SimSettleName(const char *wanted, int self, char out[SIM_NAME_SIZE])
     }
 }
 
-// Claims a slot: a fresh entity and client record with a settled name and
-// default user info.
+// Claims a slot: a client record with a settled name and default user info.
+// A human gets a fresh entity; a fake client gets the slot's entity as the
+// last client left it, with the game's private data still attached, as the
+// engine hands it out (only the client flags and the name are set).
 static edict_t *SimClaimClient(int index, const char *name, bool fake)
 {
     edict_t *entity = SimEntity(index);
     SimClient *client = &sim_server.clients[index];
     SimClientClear(client);
-    SimClearPlayerEntity(entity);
-    entity->serialnumber++;
+    if (!fake) {
+        SimClearPlayerEntity(entity);
+        entity->serialnumber++;
+    }
     client->active = true;
     client->fake = fake;
     client->userid = sim_server.next_userid++;
@@ -101,7 +105,10 @@ static edict_t *SimClaimClient(int index, const char *name, bool fake)
     SimInfoSet(client->userinfo, "topcolor", fake ? "1" : "30");
     SimInfoSet(client->userinfo, "bottomcolor", fake ? "1" : "6");
     entity->v.netname = SimAllocString(client->name);
-    entity->v.flags = fake ? (FL_CLIENT | FL_FAKECLIENT) : FL_CLIENT;
+    if (fake)
+        entity->v.flags |= FL_CLIENT | FL_FAKECLIENT;
+    else
+        entity->v.flags = FL_CLIENT;
     return entity;
 }
 
@@ -153,18 +160,18 @@ int SimAddHuman(const char *name, bool host, std::string *reason)
     return index;
 }
 
+// The client leaves; its entity stays as the game left it, private data and
+// all, until the next client of the slot (or the next level) takes it.
 void SimDropClient(int index, bool call_game)
 {
     SimClient *client = SimClientAt(index);
     if (!client || !client->active)
         return;
     edict_t *entity = SimEntity(index);
-    if (call_game)
+    if (call_game && client->spawned)
         SimCallClientDisconnect(entity);
     SimLogEvent(SimMakeEvent(SIM_EVENT_DISCONNECT, index));
     SimClientClear(client);
-    SimClearPlayerEntity(entity);
-    entity->serialnumber++;
 }
 
 bool SimDisconnectClient(int index)

@@ -4,7 +4,8 @@
 // key through pfnKeyValue with the class name first, fill the fields the
 // game left alone, then pfnSpawn; an entity without a class function, or
 // whose spawn answers below 0, is freed), and the level change at the end
-// of a frame, which keeps the humans and drops the fake clients.
+// of a frame, which keeps the humans and drops the clients flagged
+// FL_FAKECLIENT.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -266,13 +267,20 @@ void SimSpawnLevel(const char *mapname)
 }
 
 // The humans come back into the new level through connect and put in
-// server, as they do when the engine changes levels.
+// server, as they do when the engine changes levels. A fake client that
+// stayed (its entity had lost FL_FAKECLIENT) has no connection to come back
+// through: it keeps its slot as a client still connecting, never put in
+// server again.
 static void SimReconnectHumans()
 {
     for (int i = 1; i <= SimMaxClients(); i++) {
         SimClient &client = sim_server.clients[i];
-        if (!client.active || client.fake)
+        if (!client.active)
             continue;
+        if (client.fake) {
+            client.spawned = false;
+            continue;
+        }
         edict_t *entity = SimEntity(i);
         entity->v.netname = SimAllocString(client.name);
         entity->v.flags = FL_CLIENT;
@@ -301,8 +309,10 @@ void SimRunLevelChange()
         return;
     }
     SimStdoutBegin();
+    // The engine tells fake clients by their entity's flag, not by how they
+    // were made.
     for (int i = 1; i <= SimMaxClients(); i++) {
-        if (sim_server.clients[i].active && sim_server.clients[i].fake)
+        if (sim_server.clients[i].active && (SimEntity(i)->v.flags & FL_FAKECLIENT))
             SimDropClient(i, true);
     }
     SimCallServerDeactivate();

@@ -1,43 +1,67 @@
 // The stand-in engine's precache lists and the entries that place an entity
 // in the level: models (index 1 the level itself, then its brush models
 // "*1".."*N", then what the game precaches), sounds, events, generic files
-// and decals; pfnSetModel (a brush model takes its brush's box, any other
-// model no size), pfnSetSize and pfnSetOrigin; and the sounds started.
+// and decals, the first three keeping the game's own pointers; pfnSetModel
+// (a brush model takes its brush's box, any other model no size),
+// pfnSetSize and pfnSetOrigin; and the sounds started.
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/sim_internal.h"
 
-static std::vector<std::string> sim_models;    // index 0 is no model
-static std::vector<std::string> sim_sounds;    // index 0 is no sound
-static std::vector<std::string> sim_generic;
-static std::vector<std::string> sim_events;    // index 0 is no event
-static std::vector<std::string> sim_decals;    // decals in the order first asked for
+// The precache lists hold the very pointers the game passed, as the
+// original engine does: it keeps them for the whole level and compares
+// later names against them, so a name the game passed from a buffer that
+// it reuses or frees changes under the list. Names of the engine's own
+// (the level, its brush models, a name added for a misuse) point into
+// sim_owned_names.
+static std::vector<const char *> sim_models;    // index 0 is no model
+static std::vector<const char *> sim_sounds;    // index 0 is no sound
+static std::vector<const char *> sim_generic;   // index 0 is nothing
+static std::vector<std::string> sim_events;     // index 0 is no event (copied, as the engine does)
+static std::vector<std::string> sim_decals;     // decals in the order first asked for
+static std::deque<std::string> sim_owned_names;
 
-static int SimIndexIn(std::vector<std::string> *list, const char *name, bool add)
+static int SimIndexIn(std::vector<const char *> *list, const char *name, bool add, bool keep_pointer)
+{
+    for (size_t i = 1; i < list->size(); i++) {
+        if (std::strcmp((*list)[i], name) == 0)
+            return static_cast<int>(i);
+    }
+    if (!add)
+        return 0;
+    if (!keep_pointer) {
+        sim_owned_names.push_back(name);
+        name = sim_owned_names.back().c_str();
+    }
+    list->push_back(name);
+    return static_cast<int>(list->size()) - 1;
+}
+
+static int SimIndexIn(std::vector<std::string> *list, const char *name)
 {
     for (size_t i = 1; i < list->size(); i++) {
         if ((*list)[i] == name)
             return static_cast<int>(i);
     }
-    if (!add)
-        return 0;
     list->push_back(name);
     return static_cast<int>(list->size()) - 1;
 }
 
 void SimModelsLevelReset()
 {
-    sim_models.assign(1, std::string());
-    sim_sounds.assign(1, std::string());
-    sim_generic.assign(1, std::string());
+    sim_models.assign(1, "");
+    sim_sounds.assign(1, "");
+    sim_generic.assign(1, "");
     sim_events.assign(1, std::string());
+    sim_owned_names.clear();
     if (!sim_server.map.empty())
-        sim_models.push_back("maps/" + sim_server.map + ".bsp");
+        SimIndexIn(&sim_models, ("maps/" + sim_server.map + ".bsp").c_str(), true, false);
     for (size_t i = 0; i < sim_server.world.brushes.size(); i++)
-        sim_models.push_back("*" + std::to_string(i + 1));
+        SimIndexIn(&sim_models, ("*" + std::to_string(i + 1)).c_str(), true, false);
 }
 
 void SimModelsReset()
@@ -48,7 +72,29 @@ void SimModelsReset()
 
 int SimModelIndexOf(const char *name)
 {
-    return name && *name ? SimIndexIn(&sim_models, name, true) : 0;
+    return name && *name ? SimIndexIn(&sim_models, name, true, false) : 0;
+}
+
+static std::vector<std::string> SimNamesOf(const std::vector<const char *> &list)
+{
+    std::vector<std::string> names;
+    for (size_t i = 1; i < list.size(); i++)
+        names.push_back(list[i]);
+    return names;
+}
+
+std::vector<std::string> SimPrecached(int list)
+{
+    switch (list) {
+    case SIM_PRECACHE_MODELS:
+        return SimNamesOf(sim_models);
+    case SIM_PRECACHE_SOUNDS:
+        return SimNamesOf(sim_sounds);
+    case SIM_PRECACHE_GENERIC:
+        return SimNamesOf(sim_generic);
+    default:
+        return {};
+    }
 }
 
 static int SimPrecacheModel(char *name)
@@ -57,7 +103,7 @@ static int SimPrecacheModel(char *name)
         SimEngineError("pfnPrecacheModel without a name");
         return 0;
     }
-    return SimIndexIn(&sim_models, name, true);
+    return SimIndexIn(&sim_models, name, true, true);
 }
 
 static int SimPrecacheSound(char *name)
@@ -66,22 +112,22 @@ static int SimPrecacheSound(char *name)
         SimEngineError("pfnPrecacheSound without a name");
         return 0;
     }
-    return SimIndexIn(&sim_sounds, name, true);
+    return SimIndexIn(&sim_sounds, name, true, true);
 }
 
 static int SimPrecacheGeneric(char *name)
 {
-    return name && *name ? SimIndexIn(&sim_generic, name, true) : 0;
+    return name && *name ? SimIndexIn(&sim_generic, name, true, true) : 0;
 }
 
 static unsigned short SimPrecacheEvent(int, const char *name)
 {
-    return static_cast<unsigned short>(name && *name ? SimIndexIn(&sim_events, name, true) : 0);
+    return static_cast<unsigned short>(name && *name ? SimIndexIn(&sim_events, name) : 0);
 }
 
 static int SimModelIndex(const char *name)
 {
-    int index = name ? SimIndexIn(&sim_models, name, false) : 0;
+    int index = name ? SimIndexIn(&sim_models, name, false, false) : 0;
     if (index == 0)
         SimEngineError("pfnModelIndex of a model not precached: \"%s\"", name ? name : "");
     return index;
@@ -129,10 +175,10 @@ static void SimSetModel(edict_t *entity, const char *model)
         SimLinkEntity(entity);
         return;
     }
-    int model_index = SimIndexIn(&sim_models, model, false);
+    int model_index = SimIndexIn(&sim_models, model, false, false);
     if (model_index == 0) {
         SimEngineError("pfnSetModel of a model not precached: \"%s\"", model);
-        model_index = SimIndexIn(&sim_models, model, true);
+        model_index = SimIndexIn(&sim_models, model, true, false);
     }
     v.model = SimStringOf(model);
     v.modelindex = model_index;

@@ -371,14 +371,15 @@ void SimRunFrame()
     sim_engine.globals.frametime = interval;
     sim_engine.globals.time += interval;
     SimCallStartFrame();
+    // Only clients in the game think; one still connecting does not.
     for (int i = 1; i <= SimMaxClients(); i++) {
-        if (sim_server.clients[i].active)
+        if (sim_server.clients[i].active && sim_server.clients[i].spawned)
             SimCallPreThink(SimEntity(i));
     }
     SimRunHumans();
     SimPhysicsFrame();
     for (int i = 1; i <= SimMaxClients(); i++) {
-        if (sim_server.clients[i].active)
+        if (sim_server.clients[i].active && sim_server.clients[i].spawned)
             SimCallPostThink(SimEntity(i));
     }
     SimServerExecute();

@@ -292,6 +292,10 @@ int SimFindClient(const char *name);
 std::vector<const SimMessage *> SimMessagesNamed(const char *name, size_t from = 0);
 // The id a name was registered under, or 0.
 int SimUserMsgId(const char *name);
+// The names a precache list of the current level holds, in index order from
+// index 1, each read now through the pointer the game passed.
+enum SimPrecacheList { SIM_PRECACHE_MODELS = 0, SIM_PRECACHE_SOUNDS, SIM_PRECACHE_GENERIC };
+std::vector<std::string> SimPrecached(int list);
 // Events of a kind from record `from` on.
 std::vector<const SimEvent *> SimEventsOf(int kind, size_t from = 0);
 // Puts a callback in for every event (null removes it).

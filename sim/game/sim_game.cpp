@@ -249,6 +249,7 @@ void SimGameReady()
     sim_game_state.table = &sim_game_table;
     sim_game_state.new_table = &sim_game_new_table;
     sim_game_state.member = SimGameMemberThink;
+    sim_game_state.player_deaths = SimGamePlayerDeaths;
 }
 
 extern "C" ZORV_EXPORT SimGameProbe *sim_game_probe()

@@ -113,6 +113,7 @@ struct SimGameProbe {
     const DLL_FUNCTIONS *table;      // the module's own game table
     const NEW_DLL_FUNCTIONS *new_table; // the module's own extended table
     ENTITY_FN member;                // an export with a C++ (mangled) name
+    int (*player_deaths)(int index); // deaths the player object of a client slot counts; -1 without one
 };
 
 // Type of sim_game_probe, for dlsym.

@@ -123,6 +123,14 @@ void SimGameClassCreate(entvars_t *pev, const char *classname)
     bool client_slot = index >= 1 && index <= SimGlobals()->maxClients && index <= SIM_GAME_MAX_PLAYERS;
     if (kind == SIM_KIND_PLAYER && !client_slot)
         kind = SIM_KIND_OTHER;
+    // As a game's class functions do, an entity that still holds private
+    // data keeps the object it has; a new one is made only in an entity
+    // whose private data the engine has freed.
+    if (entity->pvPrivateData && SimGameEntityOf(entity) &&
+        (kind != SIM_KIND_PLAYER || sim_game_players[index].edict == entity))
+        return;
+    if (!entity->pvPrivateData)
+        SimEng().pfnPvAllocEntPrivateData(entity, static_cast<int32>(sizeof(SimGameEntity)));
     SimGameEntity &record = sim_game_entities[index];
     record = SimGameEntity();
     record.edict = entity;
@@ -349,9 +357,13 @@ void SimGameSetAbsBox(edict_t *entity)
     entity->v.absmax = entity->v.origin + entity->v.maxs + Vector(1, 1, 1);
 }
 
+// The engine frees the entity's private data: its object, a player's
+// included, is gone.
 void SimGameFreeEntity(edict_t *entity)
 {
     int index = SimGameIndexOf(entity);
     if (index >= 0 && sim_game_entities[index].edict == entity)
         sim_game_entities[index] = SimGameEntity();
+    if (index >= 1 && index <= SIM_GAME_MAX_PLAYERS && sim_game_players[index].edict == entity)
+        sim_game_players[index] = SimGamePlayer();
 }

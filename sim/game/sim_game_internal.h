@@ -228,6 +228,10 @@ struct SimGamePlayer {
     float next_lava;
     float next_hurt;
     float next_kill;       // a "kill" is accepted from then on
+    // Kept by the player object from its making to the freeing of the
+    // entity's private data, through a disconnect.
+    int deaths;
+    bool greeted;          // "has joined the game" was announced
     // What the client was told last, so the frame sends only what changed.
     bool hud_pending;      // the weapon list (and the tfc team menu) still to send
     bool loadout_pending;  // the spawn weapons still to announce
@@ -293,6 +297,8 @@ void SimGameUpdateClientData(const edict_t *entity, clientdata_t *cd);
 void SimGamePlayerBox(const SimGamePlayer *player, Vector *mins, Vector *maxs);
 // The connected player by entity index, or null.
 SimGamePlayer *SimGamePlayerAt(int index);
+// Deaths of the player object of a client slot, connected or not; -1 without one.
+int SimGamePlayerDeaths(int index);
 
 // sim_game_weapons.cpp: owning, selecting and firing weapons.
 void SimGameGiveWeapon(SimGamePlayer *player, const SimGameWeapon *weapon, bool announce);

@@ -59,14 +59,20 @@ static void SimGameForgetSent(SimGamePlayer *player)
     player->sent_clip = 0;
 }
 
+// The player object outlives the client: what it counts stays with the
+// entity until the engine frees the entity's private data.
 void SimGameClientDisconnect(edict_t *entity)
 {
     SimGamePlayer *player = SimGamePlayerOf(entity);
     if (!player)
         return;
     SimGameDropFlag(player);
+    int deaths = player->deaths;
+    bool greeted = player->greeted;
     *player = SimGamePlayer();
     player->edict = entity;
+    player->deaths = deaths;
+    player->greeted = greeted;
     entity->v.solid = SOLID_NOT;
     entity->v.takedamage = DAMAGE_NO;
     entity->v.effects |= EF_NODRAW;
@@ -88,10 +94,14 @@ void SimGamePutInServer(edict_t *entity)
     SimGameForgetSent(player);
     entity->v.classname = SimGameAllocString("player");
     entity->v.flags |= FL_CLIENT;
-    entity->v.frags = 0.0f;
-    char line[96];
-    std::snprintf(line, sizeof(line), "%.40s has joined the game\n", SimGameString(entity->v.netname));
-    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+    // A new player object is greeted once; the score lives in the entity's
+    // variables, which the engine clears for a human entering.
+    if (!player->greeted) {
+        player->greeted = true;
+        char line[96];
+        std::snprintf(line, sizeof(line), "%.40s has joined the game\n", SimGameString(entity->v.netname));
+        SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+    }
     if (sim_game_mode == SIM_GAME_TFC) {
         entity->v.team = 0;
         SimGameMakeObserver(player);
@@ -226,7 +236,7 @@ void SimGameSpawnPlayer(SimGamePlayer *player)
     v.solid = SOLID_SLIDEBOX;
     v.movetype = MOVETYPE_WALK;
     v.effects = 0;
-    v.flags = (v.flags & (FL_FAKECLIENT | FL_PROXY)) | FL_CLIENT;
+    v.flags = (v.flags & FL_PROXY) | FL_CLIENT;   // the module's respawn keeps only the proxy bit
     v.velocity = v.punchangle = Vector();
     v.flFallVelocity = 0.0f;
     v.view_ofs = Vector(0, 0, 28);
@@ -252,6 +262,7 @@ static void SimGameKilled(SimGamePlayer *victim, edict_t *attacker, const char *
         attacker->v.frags += 1.0f;
     else
         v.frags -= 1.0f;
+    victim->deaths++;
     v.health = std::max(v.health, 0.0f);
     v.deadflag = DEAD_DYING;
     v.takedamage = DAMAGE_NO;
@@ -430,4 +441,12 @@ void SimGameUpdateClientData(const edict_t *entity, clientdata_t *cd)
         cd->ammo_cells = player->ammo[3];
         cd->ammo_rockets = player->ammo[4];
     }
+}
+
+int SimGamePlayerDeaths(int index)
+{
+    if (index < 1 || index > SIM_GAME_MAX_PLAYERS)
+        return -1;
+    const SimGamePlayer &player = sim_game_players[index];
+    return player.edict && SimGameEntityOf(player.edict) ? player.deaths : -1;
 }

@@ -71,7 +71,7 @@ TEST_F(GameModuleDeathmatchTest, ClientsSpawnAtFreeDeathmatchSpotsReadyToFight)
         EXPECT_EQ(v.movetype, MOVETYPE_WALK);
         EXPECT_EQ(v.weapons, (1 << 1) | (1 << 2)) << "crowbar and pistol";
         EXPECT_EQ(v.view_ofs, Vector(0, 0, 28));
-        EXPECT_EQ(v.flags & (FL_CLIENT | FL_FAKECLIENT), FL_CLIENT | FL_FAKECLIENT);
+        EXPECT_EQ(v.flags & (FL_CLIENT | FL_FAKECLIENT), FL_CLIENT) << "a spawn keeps only the proxy bit";
         EXPECT_STREQ(SimString(v.classname), "player");
     }
     EXPECT_NE(one->v.origin, two->v.origin) << "the second player took the free spot";

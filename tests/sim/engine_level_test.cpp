@@ -235,3 +235,33 @@ TEST_F(EngineTest, AScriptedHumanWalksItsPointsAndTypesItsCommands)
     EXPECT_EQ(commands[0].detail, "say|hello");
     EXPECT_EQ(commands[1].detail, "waypoint|on");
 }
+
+// The engine tells fake clients by their entity's flag: one whose flag a
+// game's respawn took away stays through the level change, a client still
+// connecting that is never put in server again nor thinks.
+TEST_F(EngineTest, ALevelChangeDropsOnlyClientsFlaggedFakeTheOthersStayConnecting)
+{
+    SpawnMap("arena");
+    int host = SimAddHuman("Host", true, nullptr);
+    edict_t *flagged = funcs.pfnCreateFakeClient("Flagged");
+    edict_t *respawned = funcs.pfnCreateFakeClient("Respawned");
+    int flagged_index = SimEntityIndex(flagged);
+    int respawned_index = SimEntityIndex(respawned);
+    respawned->v.flags = FL_CLIENT;
+    SimRunFrame();
+    size_t from = fake_game_calls.size();
+    SimServerCommand("changelevel towers");
+    SimRunFrame();
+    ASSERT_EQ(sim_server.map, "towers");
+    size_t new_level = fake_game_calls.size();
+    SimRunFrames(3);
+
+    EXPECT_FALSE(sim_server.clients[flagged_index].active);
+    EXPECT_NE(IndexOf("ClientDisconnect", flagged_index, from), fake_game_calls.size());
+    EXPECT_TRUE(sim_server.clients[respawned_index].active) << "the slot stays taken";
+    EXPECT_FALSE(sim_server.clients[respawned_index].spawned);
+    EXPECT_EQ(IndexOf("ClientDisconnect", respawned_index, from), fake_game_calls.size());
+    EXPECT_EQ(IndexOf("ClientPutInServer", respawned_index, from), fake_game_calls.size());
+    EXPECT_EQ(IndexOf("PlayerPreThink", respawned_index, new_level), fake_game_calls.size());
+    EXPECT_NE(IndexOf("PlayerPreThink", host, new_level), fake_game_calls.size()) << "the host thinks";
+}

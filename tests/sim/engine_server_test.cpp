@@ -356,3 +356,59 @@ TEST_F(EngineTest, ClientCommandsAnswerTheirWordsOnlyWhileTheyRun)
     EXPECT_EQ(funcs.pfnCmd_Argc(), 1);
     EXPECT_STREQ(funcs.pfnCmd_Argv(0), "before") << "the engine's words come back afterwards";
 }
+
+// The engine hands a fake client its slot's entity as the last client left
+// it; only a human entering gets a cleared one.
+TEST_F(EngineTest, AFakeClientInAFreedSlotGetsTheEntityAsTheLastClientLeftIt)
+{
+    edict_t *first = funcs.pfnCreateFakeClient("First");
+    ASSERT_NE(first, nullptr);
+    void *object = funcs.pfnPvAllocEntPrivateData(first, 64);
+    ASSERT_NE(object, nullptr);
+    first->v.frags = 3.0f;
+    first->v.flags = FL_CLIENT;   // as a game's respawn leaves them
+    int index = SimEntityIndex(first);
+    SimDisconnectClient(index);
+    EXPECT_EQ(first->pvPrivateData, object) << "leaving frees nothing";
+
+    edict_t *second = funcs.pfnCreateFakeClient("Second");
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(second->pvPrivateData, object) << "the game's private data is still attached";
+    EXPECT_EQ(second->v.frags, 3.0f);
+    EXPECT_EQ(second->v.flags & (FL_CLIENT | FL_FAKECLIENT), FL_CLIENT | FL_FAKECLIENT);
+    EXPECT_STREQ(SimString(second->v.netname), "Second");
+
+    SimDisconnectClient(index);
+    ASSERT_EQ(SimAddHuman("Human", false, nullptr), index);
+    EXPECT_EQ(first->pvPrivateData, nullptr) << "a human enters a cleared entity";
+    EXPECT_EQ(first->v.frags, 0.0f);
+    EXPECT_EQ(first->v.flags & FL_FAKECLIENT, 0);
+}
+
+// The original engine keeps the pointer a game passes and compares later
+// names against it.
+TEST_F(EngineTest, PrecacheListsKeepTheGamesOwnText)
+{
+    struct ListCase {
+        int list;
+        int (*enginefuncs_t::*precache)(char *);
+    } lists[] = {{SIM_PRECACHE_SOUNDS, &enginefuncs_t::pfnPrecacheSound},
+                 {SIM_PRECACHE_MODELS, &enginefuncs_t::pfnPrecacheModel},
+                 {SIM_PRECACHE_GENERIC, &enginefuncs_t::pfnPrecacheGeneric}};
+    static char kept[] = "kept/one.wav";
+    static char buffers[3][32];
+    for (const ListCase &c : lists) {
+        size_t before = SimPrecached(c.list).size();
+        char *reused = buffers[c.list];
+        std::strcpy(reused, "reused/first.wav");
+        int one = (funcs.*c.precache)(kept);
+        int first = (funcs.*c.precache)(reused);
+        std::strcpy(reused, "reused/second.wav");
+        EXPECT_EQ((funcs.*c.precache)(reused), first) << "the kept pointer reads as the new name";
+        EXPECT_NE(one, first);
+        std::vector<std::string> names = SimPrecached(c.list);
+        ASSERT_EQ(names.size(), before + 2) << c.list;
+        EXPECT_EQ(names[before], "kept/one.wav");
+        EXPECT_EQ(names[before + 1], "reused/second.wav") << "listed through the pointer";
+    }
+}
