@@ -75,17 +75,46 @@ const DLL_FUNCTIONS own_dll_funcs = {
 
 #undef PASS
 
+// Fills module_funcs from the module, through its GetEntityAPI2 when it has
+// one (the form it answers a newer engine with), else through GetEntityAPI.
+static bool FetchModuleTable()
+{
+    if (module_GetEntityAPI2) {
+        int version = INTERFACE_VERSION;
+        if (module_GetEntityAPI2(&module_funcs, &version) && version == INTERFACE_VERSION)
+            return true;
+    }
+    return module_GetEntityAPI && module_GetEntityAPI(&module_funcs, INTERFACE_VERSION);
+}
+
+// Hands the engine the own table and fetches the module's behind it.
+static int AnswerTableRequest(DLL_FUNCTIONS *pFunctionTable)
+{
+    // Without the module's table none of the own entries could reach it.
+    if (!module_GetEntityAPI && !module_GetEntityAPI2)
+        return 0;
+    std::memcpy(pFunctionTable, &own_dll_funcs, sizeof(DLL_FUNCTIONS));
+    return FetchModuleTable() ? 1 : 0;
+}
+
 extern "C" ZORV_EXPORT int GetEntityAPI(DLL_FUNCTIONS *pFunctionTable, int interfaceVersion)
 {
     if (!pFunctionTable || interfaceVersion != INTERFACE_VERSION)
         return 0;
-    // Without the module's table none of the own entries could reach it.
-    if (!module_GetEntityAPI)
+    return AnswerTableRequest(pFunctionTable);
+}
+
+// As GetEntityAPI; a request of another version is refused with this
+// library's version written back, so the engine sees which side is older.
+extern "C" ZORV_EXPORT int GetEntityAPI2(DLL_FUNCTIONS *pFunctionTable, int *interfaceVersion)
+{
+    if (!interfaceVersion)
         return 0;
-    std::memcpy(pFunctionTable, &own_dll_funcs, sizeof(DLL_FUNCTIONS));
-    if (!module_GetEntityAPI(&module_funcs, INTERFACE_VERSION))
+    if (!pFunctionTable || *interfaceVersion != INTERFACE_VERSION) {
+        *interfaceVersion = INTERFACE_VERSION;
         return 0;
-    return 1;
+    }
+    return AnswerTableRequest(pFunctionTable);
 }
 
 extern "C" ZORV_EXPORT int GetNewDLLFunctions(NEW_DLL_FUNCTIONS *pFunctionTable, int *interfaceVersion)

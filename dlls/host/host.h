@@ -13,13 +13,27 @@ extern "C" {
 ZORV_EXPORT void GiveFnptrsToDll(enginefuncs_t *pengfuncsFromEngine, globalvars_t *pGlobals);
 ZORV_EXPORT int GetEntityAPI(DLL_FUNCTIONS *pFunctionTable, int interfaceVersion);
 ZORV_EXPORT int GetNewDLLFunctions(NEW_DLL_FUNCTIONS *pFunctionTable, int *interfaceVersion);
+// Entry points that only some engines ask for. GetEntityAPI2 answers as
+// GetEntityAPI does, with the version passed both ways; the other three hand
+// the request to the module's export of the same name, and answer as a
+// library without it when the module has none.
+ZORV_EXPORT int GetEntityAPI2(DLL_FUNCTIONS *pFunctionTable, int *interfaceVersion);
+ZORV_EXPORT int Server_GetBlendingInterface(int version, sv_blending_interface_s **ppinterface,
+                                            server_studio_api_s *pstudio, float (*rotationmatrix)[3][4],
+                                            float (*bonetransform)[MAXSTUDIOBONES][3][4]);
+ZORV_EXPORT int Server_GetPhysicsInterface(int version, server_physics_api_s *api, physics_interface_s *physics);
+ZORV_EXPORT void SV_SaveGameComment(char *buffer, int max_length);
 }
 
-// The loaded game-module library and its three entry points (null when absent).
+// The loaded game-module library and its entry points (null when absent).
 extern PlatLibrary module_handle;
 extern APIFUNCTION module_GetEntityAPI;
 extern NEW_DLL_FUNCTIONS_FN module_GetNewDLLFunctions;
 extern GIVEFNPTRSTODLL module_GiveFnptrsToDll;
+extern APIFUNCTION2 module_GetEntityAPI2;
+extern BLENDING_INTERFACE_FN module_GetBlendingInterface;
+extern PHYSICS_INTERFACE_FN module_GetPhysicsInterface;
+extern SAVE_GAME_COMMENT_FN module_SaveGameComment;
 
 // 1024-byte block for the command line of a client command issued for a bot.
 constexpr int FAKE_CMD_BUFFER_SIZE = 1024;

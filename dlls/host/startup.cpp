@@ -3,9 +3,11 @@
 // table, hooks the engine's table and hands it on to the module.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "host/host_internal.h"
+#include "util/util.h"
 
 enginefuncs_t engine_funcs;
 DLL_FUNCTIONS module_funcs;
@@ -16,6 +18,10 @@ PlatLibrary module_handle = nullptr;
 APIFUNCTION module_GetEntityAPI = nullptr;
 NEW_DLL_FUNCTIONS_FN module_GetNewDLLFunctions = nullptr;
 GIVEFNPTRSTODLL module_GiveFnptrsToDll = nullptr;
+APIFUNCTION2 module_GetEntityAPI2 = nullptr;
+BLENDING_INTERFACE_FN module_GetBlendingInterface = nullptr;
+PHYSICS_INTERFACE_FN module_GetPhysicsInterface = nullptr;
+SAVE_GAME_COMMENT_FN module_SaveGameComment = nullptr;
 
 char *fake_cmd_buffer = nullptr;
 static char fake_cmd_block[FAKE_CMD_BUFFER_SIZE];
@@ -53,30 +59,66 @@ const ModuleEntry *HostFindModule(const char *name)
 }
 
 // Loads the module library from the first path form that works; the path of
-// the loaded file is left in path.
+// the loaded file is left in path. When none loads, each attempt is logged
+// with the loader's own reason for it (a missing file, a missing dependency,
+// another architecture), so that the operator sees why each name failed.
 static PlatLibrary LoadModuleLibrary(const ModuleEntry &entry, char *path, size_t path_size)
 {
-    for (const char *form : module_library_forms) {
+    char tried[MODULE_LIBRARY_FORMS][256] = {};
+    std::string reasons[MODULE_LIBRARY_FORMS];
+    for (int i = 0; i < MODULE_LIBRARY_FORMS; i++) {
+        const char *form = module_library_forms[i];
         if (!form)
             continue;
-        std::snprintf(path, path_size, form, entry.directory, entry.library);
-        PlatLibrary library = PLAT_LoadLibrary(path);
-        if (library)
+        std::snprintf(tried[i], sizeof(tried[i]), form, entry.directory, entry.library);
+        PlatLibrary library = PLAT_LoadLibrary(tried[i]);
+        if (library) {
+            UTIL_CopyString(path, path_size, tried[i]);
             return library;
+        }
+        reasons[i] = PLAT_LibraryError();
     }
-    std::snprintf(path, path_size, module_library_forms[0], entry.directory, entry.library);
+    for (int i = 0; i < MODULE_LIBRARY_FORMS; i++) {
+        if (module_library_forms[i])
+            engine_funcs.pfnAlertMessage(at_error, "ZORV_bot - Can't load MOD dll %s (%s)!\n", tried[i],
+                                         reasons[i].c_str());
+    }
     return nullptr;
 }
 
+template <typename F>
+static F ModuleExport(const char *name)
+{
+    return reinterpret_cast<F>(PLAT_GetSymbol(module_handle, name));
+}
+
+// The module's entry points. Either form of the game-table request serves;
+// the engine's optional requests are looked up without a message.
 static void LookUpModuleEntries()
 {
-    module_GetEntityAPI = reinterpret_cast<APIFUNCTION>(PLAT_GetSymbol(module_handle, "GetEntityAPI"));
-    if (!module_GetEntityAPI)
+    module_GetEntityAPI = ModuleExport<APIFUNCTION>("GetEntityAPI");
+    module_GetEntityAPI2 = ModuleExport<APIFUNCTION2>("GetEntityAPI2");
+    if (!module_GetEntityAPI && !module_GetEntityAPI2)
         LogError("ZORV_bot - Can't get MOD's GetEntityAPI!\n");
-    module_GetNewDLLFunctions = reinterpret_cast<NEW_DLL_FUNCTIONS_FN>(PLAT_GetSymbol(module_handle, "GetNewDLLFunctions"));
-    module_GiveFnptrsToDll = reinterpret_cast<GIVEFNPTRSTODLL>(PLAT_GetSymbol(module_handle, "GiveFnptrsToDll"));
+    module_GetNewDLLFunctions = ModuleExport<NEW_DLL_FUNCTIONS_FN>("GetNewDLLFunctions");
+    module_GiveFnptrsToDll = ModuleExport<GIVEFNPTRSTODLL>("GiveFnptrsToDll");
     if (!module_GiveFnptrsToDll)
         LogError("ZORV_bot - Can't get MOD's GiveFnptrsToDll!\n");
+    module_GetBlendingInterface = ModuleExport<BLENDING_INTERFACE_FN>("Server_GetBlendingInterface");
+    module_GetPhysicsInterface = ModuleExport<PHYSICS_INTERFACE_FN>("Server_GetPhysicsInterface");
+    module_SaveGameComment = ModuleExport<SAVE_GAME_COMMENT_FN>("SV_SaveGameComment");
+}
+
+// Forgets every entry point of a module that cannot run, so that each request
+// of the engine is refused or answered as by a library without it.
+static void ForgetModuleEntries()
+{
+    module_GetEntityAPI = nullptr;
+    module_GetEntityAPI2 = nullptr;
+    module_GetNewDLLFunctions = nullptr;
+    module_GetBlendingInterface = nullptr;
+    module_GetPhysicsInterface = nullptr;
+    module_SaveGameComment = nullptr;
 }
 
 static void ReadModuleSymbols(const char *path)
@@ -113,18 +155,15 @@ extern "C" ZORV_EXPORT void GiveFnptrsToDll(enginefuncs_t *pengfuncsFromEngine, 
     if (!module_handle) {
         // Nothing that follows could work without the module: hook nothing,
         // hand nothing on, and let the engine refuse the game library.
-        engine_funcs.pfnAlertMessage(at_error, "ZORV_bot - Can't load MOD dll %s (%s)!\n", path,
-                                     PLAT_LibraryError().c_str());
         return;
     }
 
     fake_cmd_buffer = fake_cmd_block;
     LookUpModuleEntries();
-    if (!module_GetEntityAPI || !module_GiveFnptrsToDll) {
+    if ((!module_GetEntityAPI && !module_GetEntityAPI2) || !module_GiveFnptrsToDll) {
         // A module that cannot take the engine's table or hand out its own
         // cannot run: refuse the game-function tables instead of crashing later.
-        module_GetEntityAPI = nullptr;
-        module_GetNewDLLFunctions = nullptr;
+        ForgetModuleEntries();
         return;
     }
     ReadModuleSymbols(path);

@@ -531,6 +531,23 @@ typedef int (*APIFUNCTION)(DLL_FUNCTIONS *, int);
 typedef int (*NEW_DLL_FUNCTIONS_FN)(NEW_DLL_FUNCTIONS *, int *);
 typedef void (*ENTITY_FN)(entvars_t *);
 
+// Optional entry points that some engines ask a game library for: the game
+// table with the version passed both ways, the model-blending and physics
+// interfaces (records of the engine's and the game's own that only pass
+// through), and the text of a saved game's title.
+constexpr int MAXSTUDIOBONES = 128;
+constexpr int SV_BLENDING_INTERFACE_VERSION = 1;
+constexpr int SV_PHYSICS_INTERFACE_VERSION = 6;
+struct sv_blending_interface_s;
+struct server_studio_api_s;
+struct server_physics_api_s;
+struct physics_interface_s;
+typedef int (*APIFUNCTION2)(DLL_FUNCTIONS *, int *);
+typedef int (*BLENDING_INTERFACE_FN)(int version, sv_blending_interface_s **ppinterface, server_studio_api_s *pstudio,
+                                     float (*rotationmatrix)[3][4], float (*bonetransform)[MAXSTUDIOBONES][3][4]);
+typedef int (*PHYSICS_INTERFACE_FN)(int version, server_physics_api_s *api, physics_interface_s *physics);
+typedef void (*SAVE_GAME_COMMENT_FN)(char *buffer, int max_length);
+
 // Entity flags.
 constexpr int FL_FLY = 1;
 constexpr int FL_SWIM = 2;

@@ -100,30 +100,52 @@ void SimStringsInstall(enginefuncs_t *impl);
 void SimConsoleReset();
 void SimConsoleInstall(enginefuncs_t *impl, enginefuncs_t *table);
 
-// The loaded plug-in and what its three entry points answered.
+// The records the engine hands to a library's blending and physics
+// interfaces: opaque blocks standing for the engine's own.
+struct SimInterfaceRecords {
+    alignas(16) unsigned char studio_api[256];
+    alignas(16) unsigned char physics_api[1024];
+    alignas(16) unsigned char physics_funcs[1024];
+    sv_blending_interface_s *blending;   // what the library put there
+    float transform[3][4];
+    float bones[MAXSTUDIOBONES][3][4];
+};
+
+// The loaded plug-in and what its entry points answered.
 struct SimPlugin {
     void *handle;
     GIVEFNPTRSTODLL give_fnptrs;
     APIFUNCTION get_entity_api;
     NEW_DLL_FUNCTIONS_FN get_new_dll_functions;
+    APIFUNCTION2 get_entity_api2;                 // the optional entry points, null when absent
+    BLENDING_INTERFACE_FN get_blending_interface;
+    PHYSICS_INTERFACE_FN get_physics_interface;
+    SAVE_GAME_COMMENT_FN save_game_comment;
     DLL_FUNCTIONS dll_funcs;      // the game table the engine asked for
     NEW_DLL_FUNCTIONS new_funcs;  // the extended game table
     int new_version;              // in and out of GetNewDLLFunctions
-    int entity_api_answer;
+    int entity_api_answer;        // whether the engine got the game table, by either request
+    int entity_api2_answer;       // what GetEntityAPI2 answered; -1 when not asked
+    int entity_api2_version;      // the version GetEntityAPI2 left
     int new_dll_answer;
+    int blending_answer;          // -1 when not asked
+    int physics_answer;           // -1 when not asked
+    SimInterfaceRecords records;
     std::string error;            // why opening failed
 };
 
 // The one plug-in of the process (a plug-in keeps process-wide state).
 extern SimPlugin sim_plugin;
 
-// Opens the plug-in library and looks up its three entry points; false (with
+// Opens the plug-in library and looks up its entry points; false (with
 // sim_plugin.error) when it cannot be opened, lacks GiveFnptrsToDll, or is
 // already loaded in this process (each load needs a fresh process).
 bool SimOpenPlugin(const char *path);
-// Drives the opened plug-in's start-up as an engine does: GiveFnptrsToDll
-// with the engine table and globals, then GetEntityAPI with version 140,
-// then GetNewDLLFunctions with version 1, in that order.
+// Drives the opened plug-in's start-up as Xash3D does: GiveFnptrsToDll with
+// the engine table and globals; GetNewDLLFunctions with version 1;
+// GetEntityAPI2 with version 140, and GetEntityAPI with the version it left
+// when it is missing, refuses or changed the version; then the blending and
+// the physics interface when exported, in that order.
 void SimStartPlugin();
 // SimOpenPlugin and SimStartPlugin; false when opening failed.
 bool SimLoadPlugin(const char *path);

@@ -42,9 +42,48 @@ bool SimOpenPlugin(const char *path)
     sim_plugin.get_entity_api = reinterpret_cast<APIFUNCTION>(dlsym(sim_plugin.handle, "GetEntityAPI"));
     sim_plugin.get_new_dll_functions =
         reinterpret_cast<NEW_DLL_FUNCTIONS_FN>(dlsym(sim_plugin.handle, "GetNewDLLFunctions"));
+    sim_plugin.get_entity_api2 = reinterpret_cast<APIFUNCTION2>(dlsym(sim_plugin.handle, "GetEntityAPI2"));
+    sim_plugin.get_blending_interface =
+        reinterpret_cast<BLENDING_INTERFACE_FN>(dlsym(sim_plugin.handle, "Server_GetBlendingInterface"));
+    sim_plugin.get_physics_interface =
+        reinterpret_cast<PHYSICS_INTERFACE_FN>(dlsym(sim_plugin.handle, "Server_GetPhysicsInterface"));
+    sim_plugin.save_game_comment = reinterpret_cast<SAVE_GAME_COMMENT_FN>(dlsym(sim_plugin.handle, "SV_SaveGameComment"));
     if (!sim_plugin.give_fnptrs)
         return SimPluginFail("plug-in lacks GiveFnptrsToDll");
     return true;
+}
+
+// The game table: the extended request first; the plain one with the version
+// it left when it is missing, refused, or answered for another version.
+static void SimAskEntityApi()
+{
+    int version = INTERFACE_VERSION;
+    sim_plugin.entity_api_answer = 0;
+    sim_plugin.entity_api2_answer = -1;
+    if (sim_plugin.get_entity_api2) {
+        sim_plugin.entity_api2_answer = sim_plugin.get_entity_api2(&sim_plugin.dll_funcs, &version);
+        sim_plugin.entity_api2_version = version;
+        if (sim_plugin.entity_api2_answer && version == INTERFACE_VERSION)
+            sim_plugin.entity_api_answer = 1;
+    }
+    if (!sim_plugin.entity_api_answer && sim_plugin.get_entity_api)
+        sim_plugin.entity_api_answer = sim_plugin.get_entity_api(&sim_plugin.dll_funcs, version) ? 1 : 0;
+}
+
+// The optional interfaces, each asked once when exported.
+static void SimAskInterfaces()
+{
+    SimInterfaceRecords &records = sim_plugin.records;
+    sim_plugin.blending_answer = -1;
+    sim_plugin.physics_answer = -1;
+    if (sim_plugin.get_blending_interface)
+        sim_plugin.blending_answer = sim_plugin.get_blending_interface(
+            SV_BLENDING_INTERFACE_VERSION, &records.blending,
+            reinterpret_cast<server_studio_api_s *>(records.studio_api), &records.transform, &records.bones);
+    if (sim_plugin.get_physics_interface)
+        sim_plugin.physics_answer = sim_plugin.get_physics_interface(
+            SV_PHYSICS_INTERFACE_VERSION, reinterpret_cast<server_physics_api_s *>(records.physics_api),
+            reinterpret_cast<physics_interface_s *>(records.physics_funcs));
 }
 
 void SimStartPlugin()
@@ -52,12 +91,12 @@ void SimStartPlugin()
     if (!sim_plugin.give_fnptrs)
         return;
     sim_plugin.give_fnptrs(&sim_engine.funcs, &sim_engine.globals);
-    sim_plugin.entity_api_answer =
-        sim_plugin.get_entity_api ? sim_plugin.get_entity_api(&sim_plugin.dll_funcs, INTERFACE_VERSION) : 0;
     sim_plugin.new_version = NEW_DLL_FUNCTIONS_VERSION;
     sim_plugin.new_dll_answer = sim_plugin.get_new_dll_functions
                                     ? sim_plugin.get_new_dll_functions(&sim_plugin.new_funcs, &sim_plugin.new_version)
                                     : 0;
+    SimAskEntityApi();
+    SimAskInterfaces();
 }
 
 bool SimLoadPlugin(const char *path)

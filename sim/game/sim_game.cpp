@@ -4,6 +4,7 @@
 // records every call; behind each recorder runs the module's own behaviour,
 // a small deathmatch (or tfc team game) of its files, so a test sees both
 // what reached the module and what the game did with it.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/sim_entries.h"
@@ -278,6 +279,51 @@ extern "C" ZORV_EXPORT int GetEntityAPI(DLL_FUNCTIONS *table, int version)
     }
     SimGameRecord(SIM_GAME_CALL_GET_ENTITY_API, {SimValueOf(table), SimValueOf(version)}, SimValueOf(answer));
     return answer;
+}
+
+extern "C" ZORV_EXPORT int GetEntityAPI2(DLL_FUNCTIONS *table, int *version)
+{
+    SimGameReady();
+    int asked = version ? *version : 0;
+    int answer = 0;
+    if (table && version && *version == INTERFACE_VERSION) {
+        std::memcpy(table, &sim_game_table, sizeof(*table));
+        answer = 1;
+    } else if (version) {
+        *version = INTERFACE_VERSION;
+    }
+    SimGameRecord(SIM_GAME_CALL_GET_ENTITY_API2, {SimValueOf(table), SimValueOf(version), SimValueOf(asked)},
+                  SimValueOf(answer));
+    return answer;
+}
+
+extern "C" ZORV_EXPORT int Server_GetBlendingInterface(int version, sv_blending_interface_s **ppinterface,
+                                                       server_studio_api_s *pstudio, float (*rotationmatrix)[3][4],
+                                                       float (*bonetransform)[MAXSTUDIOBONES][3][4])
+{
+    SimGameReady();
+    SimGameRecord(SIM_GAME_CALL_BLENDING_INTERFACE,
+                  {SimValueOf(version), SimValueOf(ppinterface), SimValueOf(pstudio), SimValueOf(rotationmatrix),
+                   SimValueOf(bonetransform)},
+                  SimValueOf(sim_game_state.blending_answer));
+    return sim_game_state.blending_answer;
+}
+
+extern "C" ZORV_EXPORT int Server_GetPhysicsInterface(int version, server_physics_api_s *api,
+                                                      physics_interface_s *physics)
+{
+    SimGameReady();
+    SimGameRecord(SIM_GAME_CALL_PHYSICS_INTERFACE, {SimValueOf(version), SimValueOf(api), SimValueOf(physics)},
+                  SimValueOf(sim_game_state.physics_answer));
+    return sim_game_state.physics_answer;
+}
+
+extern "C" ZORV_EXPORT void SV_SaveGameComment(char *buffer, int max_length)
+{
+    SimGameReady();
+    SimGameRecord(SIM_GAME_CALL_SAVE_GAME_COMMENT, {SimValueOf(buffer), SimValueOf(max_length)}, SimValue());
+    if (buffer && max_length > 0)
+        std::snprintf(buffer, static_cast<size_t>(max_length), "%s", sim_game_state.save_comment.c_str());
 }
 
 extern "C" ZORV_EXPORT int GetNewDLLFunctions(NEW_DLL_FUNCTIONS *table, int *version)

@@ -1,6 +1,9 @@
 // The stand-in game module: a shared library with the exports of a game
 // module (GiveFnptrsToDll, GetEntityAPI, GetNewDLLFunctions, entity classes
-// and plain functions) that plays a small deathmatch, or the tfc team game
+// and plain functions, and the optional GetEntityAPI2,
+// Server_GetBlendingInterface, Server_GetPhysicsInterface and
+// SV_SaveGameComment, which a test removes from a copy of the library to make
+// a module without them) that plays a small deathmatch, or the tfc team game
 // when the game directory is "tfc". Every call it receives is recorded in
 // its own log before the game acts on it; sim_game_probe() lets a test that
 // finds the loaded library (for example with dlopen(path, RTLD_NOLOAD) and
@@ -18,6 +21,10 @@
 constexpr int SIM_GAME_CALL_GIVE_FNPTRS = 1000;
 constexpr int SIM_GAME_CALL_GET_ENTITY_API = 1001;
 constexpr int SIM_GAME_CALL_GET_NEW_DLL_FUNCTIONS = 1002;
+constexpr int SIM_GAME_CALL_GET_ENTITY_API2 = 1003;
+constexpr int SIM_GAME_CALL_BLENDING_INTERFACE = 1004;
+constexpr int SIM_GAME_CALL_PHYSICS_INTERFACE = 1005;
+constexpr int SIM_GAME_CALL_SAVE_GAME_COMMENT = 1006;
 constexpr int SIM_GAME_CALL_NEW_ENTRY = 1100;   // plus the index in NEW_DLL_FUNCTIONS
 constexpr int SIM_GAME_CALL_CLASS = 1200;       // plus the position in SIM_GAME_CLASSES
 constexpr int SIM_GAME_CALL_FUNCTION = 1300;    // plus the position in SIM_GAME_FUNCTIONS
@@ -114,6 +121,12 @@ struct SimGameProbe {
     const NEW_DLL_FUNCTIONS *new_table; // the module's own extended table
     ENTITY_FN member;                // an export with a C++ (mangled) name
     int (*player_deaths)(int index); // deaths the player object of a client slot counts; -1 without one
+    // What the optional entry points answer: the blending and physics
+    // requests (0, as the open module ports answer the physics one), and
+    // the saved-game title text.
+    int blending_answer;
+    int physics_answer;
+    std::string save_comment;
 };
 
 // Type of sim_game_probe, for dlsym.

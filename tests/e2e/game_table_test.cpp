@@ -64,7 +64,7 @@ TEST_F(GameTableTest, EveryEntryIsThePluginsOwn)
         ASSERT_NE(entry, nullptr) << SimGameEntryName(i);
         EXPECT_EQ(E2ELibraryOf(entry), plugin) << SimGameEntryName(i) << " does not point into the plug-in";
     }
-    std::vector<const SimCall *> api = E2ECallsOf(*probe_->calls, SIM_GAME_CALL_GET_ENTITY_API);
+    std::vector<const SimCall *> api = E2ECallsOf(*probe_->calls, SIM_GAME_CALL_GET_ENTITY_API2);
     ASSERT_EQ(api.size(), 1u);
     EXPECT_NE(api[0]->args[0], SimValueOf(&sim_plugin.dll_funcs)) << "the engine's table was handed to the module";
 }

@@ -79,9 +79,9 @@ TEST_P(RecognisedModuleTest, LoadsTheModuleLibraryAndHandsItTheEngine)
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(probe->engine_given, &sim_engine.funcs) << "the module gets the engine's own table, hooked in place";
     EXPECT_EQ(probe->globals, &sim_engine.globals);
-    std::vector<const SimCall *> api = E2ECallsOf(*probe->calls, SIM_GAME_CALL_GET_ENTITY_API);
-    ASSERT_EQ(api.size(), 1u);
-    EXPECT_EQ(api[0]->args[1], SimValueOf(INTERFACE_VERSION));
+    std::vector<const SimCall *> api = E2ECallsOf(*probe->calls, SIM_GAME_CALL_GET_ENTITY_API2);
+    ASSERT_EQ(api.size(), 1u) << "the module is asked for its table in the form it prefers";
+    EXPECT_EQ(api[0]->args[2], SimValueOf(INTERFACE_VERSION));
     EXPECT_EQ(sim_plugin.entity_api_answer, 1);
     EXPECT_EQ(sim_plugin.new_dll_answer, 1);
 }
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnrecognisedCase{"empty", ""}),
     [](const ::testing::TestParamInfo<UnrecognisedCase> &info) { return std::string(info.param.label); });
 
-// What lies at valve/dlls/hl.so instead of a working module.
+// What lies at valve/dlls/hl.so instead of a working module (one without
+// either form of the game-table request, WITHOUT_ENTITY_API).
 enum Damage { NO_FILE, NOT_A_LIBRARY, EMPTY_FILE, CUT_HEADERS, WITHOUT_ENTITY_API, WITHOUT_GIVE_FNPTRS };
 
 struct BrokenCase {
@@ -186,6 +187,7 @@ protected:
             return true;
         case WITHOUT_ENTITY_API:
             EXPECT_GT(E2ERenameSymbol(image, "GetEntityAPI"), 0);
+            EXPECT_GT(E2ERenameSymbol(image, "GetEntityAPI2"), 0);
             return true;
         case WITHOUT_GIVE_FNPTRS:
             EXPECT_GT(E2ERenameSymbol(image, "GiveFnptrsToDll"), 0);
@@ -229,3 +231,79 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"without_entity_api", WITHOUT_ENTITY_API, true, {MSG_NO_ENTITY_API}},
                       BrokenCase{"without_give_fnptrs", WITHOUT_GIVE_FNPTRS, true, {MSG_NO_GIVE_FNPTRS}}),
     [](const ::testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.label); });
+
+// What lies under one of the two names the plug-in tries for a module library.
+enum Unloadable { ABSENT, TEXT_FILE, ZERO_BYTES, CUT_PROGRAM_HEADERS };
+
+struct BothFailCase {
+    const char *label;
+    Unloadable plain;
+    Unloadable suffixed;
+};
+
+void PrintTo(const BothFailCase &c, std::ostream *out) { *out << c.label; }
+
+class BothNamesFailTest : public E2ETest, public ::testing::WithParamInterface<BothFailCase> {
+protected:
+    // Puts the file under valve/dlls and answers its path relative to the game
+    // folder, as the plug-in names it.
+    std::string Place(Unloadable what, bool suffixed)
+    {
+        std::string file = E2EModuleFile("hl", suffixed);
+        std::string image = module_image_;
+        if (what == TEXT_FILE)
+            image = "this is not a library\n";
+        else if (what == ZERO_BYTES)
+            image.clear();
+        else if (what == CUT_PROGRAM_HEADERS)
+            image.resize(200);
+        if (what != ABSENT)
+            Install("valve", file, image);
+        return "valve/dlls/" + file;
+    }
+
+    // The system loader's own reason for refusing a file, asked from the game
+    // folder with the same relative path.
+    static std::string LoaderReason(const std::string &path)
+    {
+        void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_EQ(handle, nullptr) << path << " loads";
+        const char *reason = dlerror();
+        return reason ? reason : "";
+    }
+};
+
+TEST_P(BothNamesFailTest, EachAttemptIsReportedWithItsOwnReason)
+{
+    const BothFailCase &c = GetParam();
+    std::string plain = Place(c.plain, false);
+    std::string suffixed = Place(c.suffixed, true);
+    std::string plain_reason = LoaderReason(plain);
+    std::string suffixed_reason = LoaderReason(suffixed);
+    ASSERT_NE(plain_reason, suffixed_reason) << "the case needs two different reasons";
+    SimEngineSetGameDir("valve");
+    ASSERT_TRUE(SimLoadPlugin(ZORV_PLUGIN_PATH)) << sim_plugin.error;
+
+    std::vector<std::string> errors = SimAlertTexts(at_error);
+    auto reports = [&](const std::string &path, const std::string &reason) {
+        return std::find_if(errors.begin(), errors.end(), [&](const std::string &error) {
+            return error.find(path) != std::string::npos && error.find(reason) != std::string::npos;
+        });
+    };
+    auto first = reports(plain, plain_reason);
+    auto second = reports(suffixed, suffixed_reason);
+    ASSERT_NE(first, errors.end()) << "no report of " << plain << " with " << plain_reason << ": " << Joined(errors);
+    ASSERT_NE(second, errors.end()) << "no report of " << suffixed << " with " << suffixed_reason << ": "
+                                    << Joined(errors);
+    EXPECT_LT(first, second) << "reported in the order they were tried";
+    EXPECT_EQ(sim_plugin.entity_api_answer, 0);
+    EXPECT_EQ(std::memcmp(&sim_engine.funcs, &sim_engine.funcs_original, sizeof(enginefuncs_t)), 0)
+        << "the engine's table was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BothNamesFailTest,
+    ::testing::Values(BothFailCase{"text_then_empty", TEXT_FILE, ZERO_BYTES},
+                      BothFailCase{"absent_then_text", ABSENT, TEXT_FILE},
+                      BothFailCase{"cut_then_absent", CUT_PROGRAM_HEADERS, ABSENT}),
+    [](const ::testing::TestParamInfo<BothFailCase> &info) { return std::string(info.param.label); });

@@ -32,14 +32,16 @@ TEST_F(SimServerTest, AListenServerComesUpInTheEnginesOrderWithTheHostFirst)
     setup.dedicated = false;
     Start(setup);
     size_t give = FirstCall(SIM_GAME_CALL_GIVE_FNPTRS);
-    size_t api = FirstCall(SIM_GAME_CALL_GET_ENTITY_API);
+    size_t extended = FirstCall(SIM_GAME_CALL_GET_NEW_DLL_FUNCTIONS);
+    size_t api = FirstCall(SIM_GAME_CALL_GET_ENTITY_API2);
     size_t init = FirstCall(0);       // pfnGameInit
     size_t spawn = FirstCall(1);      // pfnSpawn, the world's first
     size_t activate = FirstCall(21);  // pfnServerActivate
     size_t connect = FirstCall(15);   // pfnClientConnect
     size_t put_in = FirstCall(18);    // pfnClientPutInServer
     size_t size = probe_->calls->size();
-    EXPECT_LT(give, api);
+    EXPECT_LT(give, extended);
+    EXPECT_LT(extended, api) << "Xash3D asks for the extended table before the game table";
     EXPECT_LT(api, init);
     EXPECT_LT(init, spawn);
     EXPECT_LT(spawn, activate);
