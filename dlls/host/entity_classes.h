@@ -4,7 +4,8 @@
 #pragma once
 
 // Calls X with every class name, module by module: valve, tfc, gearbox,
-// frontline, holywars, dmc, velmora.
+// frontline, holywars, dmc, velmora. A class that several modules define is
+// listed once, with the first of them.
 #define ZORV_ENTITY_CLASSES(X) \
     X(aiscripted_sequence) \
     X(ambient_generic) \
@@ -85,6 +86,8 @@
     X(func_tracktrain) \
     X(func_train) \
     X(func_traincontrols) \
+    X(func_vehicle) \
+    X(func_vehiclecontrols) \
     X(func_wall) \
     X(func_wall_toggle) \
     X(func_water) \
@@ -169,6 +172,7 @@
     X(monster_mortar) \
     X(monster_nihilanth) \
     X(monster_osprey) \
+    X(monster_player) \
     X(monster_rat) \
     X(monster_satchel) \
     X(monster_scientist) \
@@ -324,6 +328,8 @@
     X(ammo_762) \
     X(ammo_eagleclip) \
     X(ammo_spore) \
+    X(carried_flag_team1) \
+    X(carried_flag_team2) \
     X(charged_bolt) \
     X(displacer_ball) \
     X(eagle_laser) \
@@ -356,6 +362,8 @@
     X(item_ctflongjump) \
     X(item_ctfportablehev) \
     X(item_ctfregeneration) \
+    X(item_flag_team1) \
+    X(item_flag_team2) \
     X(item_generic) \
     X(item_nuclearbomb) \
     X(item_nuclearbombbutton) \
@@ -417,9 +425,12 @@
     X(trigger_kill_nogib) \
     X(trigger_playerfreeze) \
     X(trigger_xen_return) \
+    X(voltigore_energy_ball) \
     X(weapon_displacer) \
     X(weapon_eagle) \
     X(weapon_grapple) \
+    X(weapon_knife) \
+    X(weapon_m249) \
     X(weapon_penguin) \
     X(weapon_pipewrench) \
     X(weapon_shockrifle) \
@@ -489,8 +500,22 @@
     X(weapon_machinegun) \
     X(weapon_railgun) \
     X(weapon_rocketlauncher) \
+    X(ambient_drip) \
+    X(ambient_suck_wind) \
+    X(ctf_blueflag) \
+    X(ctf_bluespawn) \
+    X(ctf_redflag) \
+    X(ctf_redspawn) \
+    X(env_fog) \
+    X(hook) \
+    X(info_player_team1) \
+    X(info_player_team2) \
     X(item_armorInv) \
     X(item_backpack) \
+    X(item_rune1) \
+    X(item_rune2) \
+    X(item_rune3) \
+    X(item_rune4) \
     X(item_weapon) \
     X(quake_nail) \
     X(quake_rocket) \
@@ -531,4 +556,4 @@
     X(monster_mechanar) \
     X(ombrel_proj)
 
-constexpr int ZORV_ENTITY_CLASS_COUNT = 524;
+constexpr int ZORV_ENTITY_CLASS_COUNT = 548;

@@ -32,7 +32,8 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
 
 // X(name) for the entity classes the module exports: the world, players,
 // spawn points, pickups, brushes and the tfc map entities of the sample
-// levels.
+// levels, and a few classes of the open module ports that plain game
+// entities stand for.
 #define SIM_GAME_CLASSES(X) \
     X(worldspawn) \
     X(player) \
@@ -77,7 +78,10 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(func_recharge) \
     X(func_ladder) \
     X(func_water) \
-    X(trigger_hurt)
+    X(trigger_hurt) \
+    X(func_vehicle) \
+    X(weapon_knife) \
+    X(item_rune1)
 
 // X(name) for the module's plain exported functions (what a game saves and
 // restores by name: think, touch and use functions).

@@ -35,8 +35,33 @@ TEST(PluginFileTest, NameCarriesTheArchitectureOnlyOnX8664)
 
 TEST_F(PluginExportsTest, EntryPointsAreExportedUnderTheirPlainNames)
 {
-    for (const char *name : {"GiveFnptrsToDll", "GetEntityAPI", "GetNewDLLFunctions"})
+    for (const char *name : {"GiveFnptrsToDll", "GetEntityAPI", "GetNewDLLFunctions", "GetEntityAPI2",
+                             "Server_GetBlendingInterface", "Server_GetPhysicsInterface", "SV_SaveGameComment"})
         EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+}
+
+// Classes the open ports of the game modules define that an engine must be
+// able to spawn through the plug-in, by the module that defines them.
+const char *const OPEN_PORT_CLASSES[] = {
+    // valve (and the ports built on it)
+    "func_vehicle", "func_vehiclecontrols", "monster_player",
+    // gearbox
+    "weapon_knife", "weapon_m249", "item_flag_team1", "item_flag_team2", "carried_flag_team1",
+    "carried_flag_team2", "voltigore_energy_ball",
+    // dmc
+    "env_fog", "item_rune1", "item_rune2", "item_rune3", "item_rune4", "ctf_blueflag", "ctf_bluespawn",
+    "ctf_redflag", "ctf_redspawn", "hook", "info_player_team1", "info_player_team2", "ambient_drip",
+    "ambient_suck_wind",
+};
+
+TEST_F(PluginExportsTest, ClassesOfTheOpenModulePortsHaveForwarders)
+{
+    for (const char *name : OPEN_PORT_CLASSES) {
+        void *function = dlsym(handle_, name);
+        EXPECT_NE(function, nullptr) << "no forwarder exported for " << name;
+        EXPECT_EQ(E2ELibraryOf(function), E2ELibraryOf(dlsym(handle_, "GiveFnptrsToDll")))
+            << name << " resolves outside the plug-in";
+    }
 }
 
 TEST_F(PluginExportsTest, EveryEntityClassHasItsOwnForwarder)
@@ -53,8 +78,8 @@ TEST_F(PluginExportsTest, EveryEntityClassHasItsOwnForwarder)
         EXPECT_EQ(E2ELibraryOf(function), E2ELibraryOf(dlsym(handle_, "GiveFnptrsToDll")))
             << name << " resolves outside the plug-in";
     }
-    EXPECT_EQ(names.size(), 524u) << "class names are listed twice or missing";
-    EXPECT_EQ(ZORV_ENTITY_CLASS_COUNT, 524);
+    EXPECT_EQ(names.size(), 548u) << "class names are listed twice or missing";
+    EXPECT_EQ(ZORV_ENTITY_CLASS_COUNT, 548);
 }
 
 TEST_F(PluginExportsTest, EntityBaseClassMemberIsExportedUnderItsMangledName)
