@@ -327,6 +327,18 @@ static ENTITY_FN PlayerFunction()
     return nullptr;
 }
 
+// The engine hands a fake client the entity of the slot's last client as
+// that client left it, the module's player object still attached, and the
+// module's "player" function makes a new object only in an entity without
+// one. The old object is freed so that the bot joins as a new player, and
+// the score, which lives in the entity, starts at 0 as a human's does.
+static void StartFresh(edict_t *pEdict)
+{
+    if (pEdict->pvPrivateData && engine_funcs.pfnFreeEntPrivateData)
+        engine_funcs.pfnFreeEntPrivateData(pEdict);
+    pEdict->v.frags = 0.0f;
+}
+
 static void SetClientKey(int index, char *infobuffer, const char *key, const char *value)
 {
     char key_text[NUMBER_TEXT_SIZE];
@@ -481,6 +493,7 @@ void BotCreate(edict_t *pCaller, const char *arg1, const char *arg2, const char 
     else
         Reply(pCaller, "Creating ZORV bot...\n");
 
+    StartFresh(pEdict);
     player(&pEdict->v);
     if (!teamplay_known)
         UTIL_DetectTeamplay();

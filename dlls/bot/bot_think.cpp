@@ -1,6 +1,6 @@
-// One bot's frame. For now a bot stands where it is: it measures its frame
-// time, learns the name the engine gave it and sends the one player move a
-// client must send every frame.
+// One bot's frame. For now a bot stands where it is: it keeps its mark as
+// a fake client, measures its frame time, learns the name the engine gave
+// it and sends the one player move a client must send every frame.
 #include "bot/bot.h"
 #include "util/util.h"
 
@@ -32,6 +32,9 @@ void BotThink(BotRecord *pBot)
     edict_t *pEdict = pBot ? pBot->edict : nullptr;
     if (!pEdict)
         return;
+    // The module's respawn rewrites the player's flags, and engines tell
+    // fake clients by this one (they drop only those at a level change).
+    pEdict->v.flags |= FL_FAKECLIENT;
     MeasureFrameTime(pBot, gpGlobals->time);
     if (pBot->name[0] == '\0')
         UTIL_CopyString(pBot->name, UTIL_StringOf(pEdict->v.netname));

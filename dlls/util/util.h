@@ -81,9 +81,9 @@ extern bool teamplay_known;
 int32_t UTIL_PlayerTeam(edict_t *pEntity);
 // frontline class of a player: 0 recon, 1 assault, 2 support; 0 elsewhere.
 int32_t UTIL_PlayerClass(edict_t *pEntity);
-// Slot 0..31 of the bot record holding this entity (used or not), or -1.
+// Slot 0..31 of the bot in use whose entity this is, or -1.
 int UTIL_BotIndexOf(edict_t *pEntity);
-// The bot record holding this entity, or null.
+// The record of the bot in use whose entity this is, or null.
 BotRecord *UTIL_BotRecordOf(edict_t *pEntity);
 // Decides is_teamplay and sets teamplay_known.
 void UTIL_DetectTeamplay();

@@ -113,12 +113,13 @@ int32_t UTIL_PlayerClass(edict_t *pEntity)
 
 int UTIL_BotIndexOf(edict_t *pEntity)
 {
-    // A free slot keeps its last entity, so a null entity would match every
-    // slot that never held one; it is nobody's.
+    // A free slot keeps the entity of the bot that left it, and the engine
+    // hands that entity to the next player in that client slot, human or
+    // not: only slots in use name a bot.
     if (!pEntity)
         return -1;
     for (int i = 0; i < MAX_BOTS; i++) {
-        if (bots[i].edict == pEntity)
+        if (bots[i].is_used && bots[i].edict == pEntity)
             return i;
     }
     return -1;

@@ -1,6 +1,9 @@
 // Teams and classes per module, the mp_teamlist team table and its bounds,
 // team-play detection and the bot slot look-up.
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -213,20 +216,44 @@ protected:
     void TearDown() override { BotPoolClear(); }
 };
 
-TEST_F(BotLookUpTest, FindsTheFirstSlotHoldingTheEntityUsedOrNot)
+// One pool layout: which slots hold the asked entity, and whether each is in use.
+struct LookUpCase {
+    const char *label;
+    std::vector<std::pair<int, bool>> holders;   // slot, in use
+    int found;                                   // slot expected, -1 none
+};
+
+void PrintTo(const LookUpCase &c, std::ostream *out) { *out << c.label; }
+
+class BotLookUpTableTest : public BotLookUpTest, public ::testing::WithParamInterface<LookUpCase> {};
+
+// A slot that a bot left keeps its entity; the engine gives that entity to
+// the next player of the client slot, who is nobody's bot until a bot is
+// created in it.
+TEST_P(BotLookUpTableTest, OnlySlotsInUseNameABot)
 {
-    edict_t *a = FakePlayer(2, "a");
-    edict_t *b = FakePlayer(5, "b");
-    bots[4].edict = a;
-    bots[4].is_used = 1;
-    bots[9].edict = b;   // a bot that left keeps its entity in its slot
-    bots[12].edict = b;
-    EXPECT_EQ(UTIL_BotIndexOf(a), 4);
-    EXPECT_EQ(UTIL_BotIndexOf(b), 9);
-    EXPECT_EQ(UTIL_BotRecordOf(b), &bots[9]);
-    EXPECT_EQ(UTIL_BotIndexOf(FakePlayer(6, "human")), -1);
-    EXPECT_EQ(UTIL_BotRecordOf(FakePlayer(6, "human")), nullptr);
+    const LookUpCase &c = GetParam();
+    edict_t *asked = FakePlayer(5, "asked");
+    edict_t *other = FakePlayer(2, "other");
+    bots[0].edict = other;
+    bots[0].is_used = 1;
+    for (const auto &holder : c.holders) {
+        bots[holder.first].edict = asked;
+        bots[holder.first].is_used = holder.second ? 1 : 0;
+    }
+    EXPECT_EQ(UTIL_BotIndexOf(asked), c.found);
+    EXPECT_EQ(UTIL_BotRecordOf(asked), c.found < 0 ? nullptr : &bots[c.found]);
+    EXPECT_EQ(UTIL_BotIndexOf(other), 0) << "the other bot is still found";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pools, BotLookUpTableTest,
+    ::testing::Values(LookUpCase{"a bot in use", {{4, true}}, 4},
+                      LookUpCase{"a bot that left: a human took its entity", {{9, false}}, -1},
+                      LookUpCase{"two bots that left", {{3, false}, {12, false}}, -1},
+                      LookUpCase{"a bot that left, then a new bot in the same entity", {{3, false}, {9, true}}, 9},
+                      LookUpCase{"the last slot in use", {{31, true}}, 31},
+                      LookUpCase{"nobody holds it", {}, -1}));
 
 TEST_F(BotLookUpTest, NullEntityIsNobody)
 {
