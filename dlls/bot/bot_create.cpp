@@ -478,14 +478,16 @@ void BotCreate(edict_t *pCaller, const char *arg1, const char *arg2, const char 
     ENTITY_FN player = PlayerFunction();
     if (!player)
         return;
+    // A refusal is printed on a dedicated server's console as well, where
+    // the request usually comes from the server variable or a file.
     int slot = FreeSlot();
     if (slot < 0) {
-        Reply(pCaller, "Can't create ZORV bot!\n");
+        ReplyAndConsole(pCaller, "Can't create ZORV bot!\n");
         return;
     }
     edict_t *pEdict = engine_funcs.pfnCreateFakeClient(request.name);
     if (UTIL_IsNull(pEdict)) {
-        Reply(pCaller, "Max. Players reached.  Can't create ZORV bot!\n");
+        ReplyAndConsole(pCaller, "Max. Players reached.  Can't create ZORV bot!\n");
         return;
     }
     if (is_dedicated_server)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -733,23 +734,68 @@ TEST_F(BotCreateTest, StartActionPerModule)
 
 // Replies and refusals.
 
-TEST_F(BotCreateTest, FullServerIsReportedToTheCaller)
+// Who hears that a bot could not be made: the caller, and the console of a
+// dedicated server.
+struct RefusalCase {
+    const char *label;
+    bool dedicated;
+    bool caller;
+    bool to_caller;
+    bool on_console;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.label; }
+
+class BotRefusalTest : public BotCreateTest, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    void Expect(const char *text) const
+    {
+        const RefusalCase &c = GetParam();
+        std::vector<std::string> words = {text};
+        EXPECT_EQ(TextsTo(host), c.to_caller ? words : std::vector<std::string>{});
+        EXPECT_EQ(fake.server_prints, c.on_console ? words : std::vector<std::string>{});
+        if (!c.caller) {
+            EXPECT_TRUE(fake.messages.empty());
+        }
+    }
+};
+
+TEST_P(BotRefusalTest, AFullServerIsReported)
 {
+    const RefusalCase &c = GetParam();
+    is_dedicated_server = c.dedicated;
     for (bool world : {false, true}) {
         fake.messages.clear();
+        fake.server_prints.clear();
         created.refuse_clients = true;
         created.refuse_with_world = world;
-        BotCreate(host, "gina", "Nobody", nullptr, nullptr, nullptr);
-        EXPECT_EQ(TextsTo(host), std::vector<std::string>{"Max. Players reached.  Can't create ZORV bot!\n"});
+        BotCreate(c.caller ? host : nullptr, "gina", "Nobody", nullptr, nullptr, nullptr);
+        Expect("Max. Players reached.  Can't create ZORV bot!\n");
         EXPECT_EQ(UsedSlots(), 0);
         EXPECT_TRUE(created.player_calls.empty());
         EXPECT_TRUE(created.connects.empty());
     }
-    // Without a caller nothing is sent.
-    fake.messages.clear();
-    BotCreate(nullptr, "gina", "Nobody", nullptr, nullptr, nullptr);
-    EXPECT_TRUE(fake.messages.empty());
 }
+
+TEST_P(BotRefusalTest, AFullPoolIsReportedBeforeMakingAFakeClient)
+{
+    const RefusalCase &c = GetParam();
+    is_dedicated_server = c.dedicated;
+    for (BotRecord &bot : bots)
+        bot.is_used = 1;
+    BotCreate(c.caller ? host : nullptr, "gina", "Extra", nullptr, nullptr, nullptr);
+    Expect("Can't create ZORV bot!\n");
+    EXPECT_TRUE(created.fake_client_names.empty());
+    EXPECT_TRUE(created.player_calls.empty());
+    EXPECT_TRUE(created.connects.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, BotRefusalTest,
+    ::testing::Values(RefusalCase{"listen server, typed by the host", false, true, true, false},
+                      RefusalCase{"listen server, from a file", false, false, false, false},
+                      RefusalCase{"dedicated server, typed by a player", true, true, true, true},
+                      RefusalCase{"dedicated server, from the variable or a file", true, false, false, true}));
 
 TEST_F(BotCreateTest, CreatingIsAnnouncedToTheCallerOrOnTheDedicatedConsole)
 {
@@ -762,17 +808,6 @@ TEST_F(BotCreateTest, CreatingIsAnnouncedToTheCallerOrOnTheDedicatedConsole)
     BotCreate(host, "gina", "Two", nullptr, nullptr, nullptr);
     EXPECT_TRUE(TextsTo(host).empty());
     EXPECT_EQ(fake.server_prints, std::vector<std::string>{"Creating ZORV bot...\n"});
-}
-
-TEST_F(BotCreateTest, AllSlotsUsedRefusesBeforeMakingAFakeClient)
-{
-    for (BotRecord &bot : bots)
-        bot.is_used = 1;
-    BotCreate(host, "gina", "Extra", nullptr, nullptr, nullptr);
-    EXPECT_EQ(TextsTo(host), std::vector<std::string>{"Can't create ZORV bot!\n"});
-    EXPECT_TRUE(created.fake_client_names.empty());
-    EXPECT_TRUE(created.player_calls.empty());
-    EXPECT_TRUE(created.connects.empty());
 }
 
 TEST_F(BotCreateTest, ModuleWithoutPlayerFunctionRefusesAndKeepsTheServerRunning)
