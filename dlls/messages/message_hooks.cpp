@@ -107,9 +107,9 @@ int pfnRegUserMsg(const char *pszName, int iSize)
     int msg = engine_funcs.pfnRegUserMsg(pszName, iSize);
     if (!InDeathmatch())
         return msg;
-    // Registrations are always written to the debug log, so that a module's
-    // message ids can be seen without switching the log on.
-    HostDebugLogAlways("pfnRegUserMsg: pszName=%s msg=%d\n", pszName ? pszName : "", msg);
+    // Written only while the log is on: the module registers its messages at
+    // every start, and no file is written that the operator did not ask for.
+    HostDebugLog("pfnRegUserMsg: pszName=%s msg=%d\n", pszName ? pszName : "", msg);
     if (pszName)
         RecordId(pszName, msg);
     return msg;

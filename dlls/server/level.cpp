@@ -93,15 +93,14 @@ static void ClearLevelTables()
         backpack = BackpackGoal{nullptr, 0, 0, 0, 0};
 }
 
+// The engine keeps the pointer it is given for the whole level and compares
+// later names against it, so each name is passed from the constant tables
+// themselves; the engine only reads them.
 static void PrecacheLevelResources()
 {
-    char path[64];
-    for (int i = 0; i < level_precache_sound_count; i++) {
-        UTIL_CopyString(path, level_precache_sounds[i]);
-        engine_funcs.pfnPrecacheSound(path);
-    }
-    UTIL_CopyString(path, level_beam_sprite);
-    beam_sprite = engine_funcs.pfnPrecacheModel(path);
+    for (int i = 0; i < level_precache_sound_count; i++)
+        engine_funcs.pfnPrecacheSound(const_cast<char *>(level_precache_sounds[i]));
+    beam_sprite = engine_funcs.pfnPrecacheModel(const_cast<char *>(level_beam_sprite));
 }
 
 static void ResetTeamplayDetection()

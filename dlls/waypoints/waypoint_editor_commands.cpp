@@ -121,7 +121,8 @@ static void CommandPathWaypoint(edict_t *pEntity, const char *arg)
     }
 }
 
-// Lists the entities near the host, to the host and to the debug log.
+// Lists the entities near the host, to the host and, while it is on, to the
+// debug log.
 static void CommandSearch(edict_t *pEntity)
 {
     Tell(pEntity, "searching...\n");
@@ -132,7 +133,7 @@ static void CommandSearch(edict_t *pEntity)
         UTIL_FormatString(text, sizeof(text), "Found %s at %5.2f %5.2f %5.2f\n", UTIL_StringOf(pFound->v.classname),
                           pFound->v.origin.x, pFound->v.origin.y, pFound->v.origin.z);
         Tell(pEntity, text);
-        HostDebugLogAlways("ClientCommmand: search %s", text);
+        HostDebugLog("ClientCommmand: search %s", text);
     }
 }
 

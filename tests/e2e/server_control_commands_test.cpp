@@ -195,8 +195,7 @@ TEST_P(NotTheHostTest, TheHostsCommandsFromAnyoneElseReachTheModuleUnchanged)
     }
     SimRunSeconds(1.0);
     EXPECT_TRUE(Joins().empty()) << "no bot was added";
-    for (const std::string &line : DebugLogLines())
-        EXPECT_EQ(line.rfind("pfnRegUserMsg: ", 0), 0u) << "the debug log stayed off, yet: " << line;
+    EXPECT_EQ(DebugLogLines(), std::vector<std::string>{}) << "the debug log stayed off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, NotTheHostTest,

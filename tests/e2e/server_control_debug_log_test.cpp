@@ -1,5 +1,5 @@
-// The debug log "ZORV_bot.txt" end to end: nothing but the module's message
-// registrations is written until the host types debug_engine; from then on
+// The debug log "ZORV_bot.txt" end to end: nothing is written, and no file
+// is made, until the host types debug_engine; from then on
 // the game entries write their lines as players come and go and levels
 // change, and every hooked engine entry the module calls writes the line of
 // its kind (its name, its name with its arguments, or nothing).
@@ -29,7 +29,7 @@ const char *const LOGGED_AFTER_SWITCH[] = {
     "DispatchKeyValue: ",
 };
 
-TEST_F(DebugLogTest, LinesAppearOnlyAfterDebugEngineExceptMessageRegistrations)
+TEST_F(DebugLogTest, LinesAppearOnlyAfterDebugEngine)
 {
     ServerSetup setup;
     setup.dedicated = false;
@@ -42,11 +42,9 @@ TEST_F(DebugLogTest, LinesAppearOnlyAfterDebugEngineExceptMessageRegistrations)
     SimClientCommand(host, "say before");
     SimRunSeconds(2.0);
 
+    EXPECT_FALSE(std::filesystem::exists(sim_server.game_root + "/ZORV_bot.txt"))
+        << "the log file was made with the log off, the module's message registrations included";
     std::vector<std::string> before = DebugLogLines();
-    ASSERT_FALSE(before.empty()) << "the module's message registrations are always written in deathmatch";
-    for (const std::string &line : before)
-        EXPECT_EQ(line.rfind("pfnRegUserMsg: pszName=", 0), 0u) << "written with the log off: " << line;
-    EXPECT_EQ(CountLinesStarting(before, "pfnRegUserMsg: pszName=TextMsg msg="), 1);
 
     EXPECT_EQ(HostTypes("debug_engine"), Texts{"debug_engine enabled!\n"});
     HostTypes("addbot gina Logged");
@@ -239,11 +237,7 @@ TEST_F(HookLinesTest, EveryHookWritesTheLineOfItsKindOnlyOnceTheLogIsOn)
 
     std::map<std::string, Texts> off = CallEveryHook();
     for (const auto &[name, lines] : off) {
-        if (name == "pfnRegUserMsg") {
-            EXPECT_EQ(lines, expected_[name]) << "registrations are written whatever the switch";
-        } else {
-            EXPECT_EQ(lines, Texts{}) << name << " wrote with the log off";
-        }
+        EXPECT_EQ(lines, Texts{}) << name << " wrote with the log off";
     }
 
     ASSERT_EQ(HostTypes("debug_engine"), Texts{"debug_engine enabled!\n"});

@@ -66,10 +66,15 @@ TEST_F(MessageRegistrationTest, NamesCompareWithCase)
     EXPECT_EQ(user_msg_ids[USER_MSG_CURWEAPON], 0);
 }
 
-TEST_F(MessageRegistrationTest, EveryRegistrationIsLoggedEvenWithTheLogOff)
+TEST_F(MessageRegistrationTest, RegistrationsAreLoggedOnlyWhileTheLogIsOn)
 {
     debug_engine = false;
     mod_id = MOD_VALVE;
+    EXPECT_EQ(pfnRegUserMsg("DeathMsg", -1), FakeUserMsgId("DeathMsg"));
+    EXPECT_EQ(user_msg_ids[USER_MSG_DEATHMSG], FakeUserMsgId("DeathMsg")) << "recorded with the log off";
+    EXPECT_FALSE(std::filesystem::exists(game_root / "ZORV_bot.txt")) << "the log file was made with the log off";
+
+    debug_engine = true;
     EXPECT_EQ(pfnRegUserMsg("CurWeapon", 3), FakeUserMsgId("CurWeapon"));
     pfnRegUserMsg("SayText", -1);
     char expected[256];

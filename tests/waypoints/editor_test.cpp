@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,21 +342,31 @@ TEST_F(EditorTest, SaveAndLoadGoThroughTheMapsWaypointFile)
     EXPECT_EQ(num_waypoints, 2);
 }
 
-TEST_F(EditorTest, SearchListsNearbyEntitiesToTheHostAndTheDebugLog)
+TEST_F(EditorTest, SearchListsNearbyEntitiesToTheHostAndWhileItIsOnToTheDebugLog)
 {
     host->v.origin = Vector(10, 20, STAND);
     FakeSpawnEntity("weapon_shotgun", Vector(50, 20, 16));
     FakeSpawnEntity("item_healthkit", Vector(500, 20, 16));
-    std::vector<std::string> replies = Type({"search"});
     const std::vector<std::string> expected = {
         "searching...\n",
         "Found player at 10.00 20.00 36.00\n",
         "Found weapon_shotgun at 50.00 20.00 16.00\n",
     };
-    EXPECT_EQ(replies, expected);
-    EXPECT_FALSE(debug_engine) << "the search lines are written with the debug log off";
-    EXPECT_EQ(DebugLogText(), "ClientCommmand: search Found player at 10.00 20.00 36.00\n"
-                              "ClientCommmand: search Found weapon_shotgun at 50.00 20.00 16.00\n");
+    EXPECT_EQ(Type({"search"}), expected);
+    EXPECT_EQ(DebugLogText(), "") << "written with the debug log off";
+
+    debug_engine = true;
+    EXPECT_EQ(Type({"search"}), expected);
+    debug_engine = false;
+    std::istringstream log(DebugLogText());
+    std::vector<std::string> found;
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("ClientCommmand: search ", 0) == 0)
+            found.push_back(line);
+    }
+    const std::vector<std::string> logged = {"ClientCommmand: search Found player at 10.00 20.00 36.00",
+                                             "ClientCommmand: search Found weapon_shotgun at 50.00 20.00 16.00"};
+    EXPECT_EQ(found, logged);
 }
 
 // Adding waypoints.
