@@ -249,6 +249,21 @@ TEST_F(LogoTest, NoLogosNoPick)
     EXPECT_TRUE(fake.random_long_calls.empty());
 }
 
+TEST_F(LogoTest, AnAnswerOutsideTheListStillPicksALoadedLogo)
+{
+    for (int answer : {-1, 2, 7, MAX_BOT_LOGOS}) {
+        SCOPED_TRACE("random answer " + std::to_string(answer));
+        SetLogos({"{__a", "{__b"});
+        UTIL_CopyString(bot_logos[2], "{__stale");   // slots past the loaded ones hold old names
+        UTIL_CopyString(bot_logos[7], "{__stale");
+        bots[0].is_used = 1;
+        fake.random_longs = {answer};
+        BotPickLogo(&bots[0]);
+        const std::string picked = bots[0].logo_name;
+        EXPECT_TRUE(picked == "{__a" || picked == "{__b") << picked;
+    }
+}
+
 // Spraying: traces answered one by one, decal indices and sounds recorded.
 
 struct SoundCall {

@@ -832,9 +832,139 @@ TEST_P(ElfExportTable, TruncatedFilesNeverCrashAndLeaveWholeTables)
     }
 }
 
+// Positions of the fields of a loadable segment's program header.
+struct ElfLoadHeader {
+    size_t offset, vaddr, paddr, filesz, memsz;
+};
+
+// The loadable segment whose file bytes map the virtual address.
+bool FindLoadHeader(const std::vector<uint8_t> &b, uint64_t vaddr, ElfLoadHeader *load)
+{
+    const ElfFields f = LocateElfFields(b);
+    const size_t phentsize = GetField(b, f.wide ? 54 : 42, 2);
+    for (uint64_t p = 0; p < GetField(b, f.wide ? 56 : 44, 2); p++) {
+        const size_t h = GetField(b, f.phoff, f.word) + p * phentsize;
+        const ElfLoadHeader l = f.wide ? ElfLoadHeader{h + 8, h + 16, h + 24, h + 32, h + 40}
+                                       : ElfLoadHeader{h + 4, h + 8, h + 12, h + 16, h + 20};
+        const uint64_t start = GetField(b, l.vaddr, f.word);
+        if (GetField(b, h, 4) == 1 && vaddr >= start && vaddr - start < GetField(b, l.filesz, f.word)) {
+            *load = l;
+            return true;
+        }
+    }
+    return false;
+}
+
+// File position of a virtual address of a loadable segment.
+size_t FilePositionOf(const std::vector<uint8_t> &b, uint64_t vaddr)
+{
+    const ElfFields f = LocateElfFields(b);
+    ElfLoadHeader load;
+    if (!FindLoadHeader(b, vaddr, &load))
+        return 0;
+    return GetField(b, load.offset, f.word) + (vaddr - GetField(b, load.vaddr, f.word));
+}
+
+constexpr uint64_t kDtHash = 4, kDtStrtab = 5, kDtSymtab = 6, kDtGnuHash = 0x6ffffef5;
+
+TEST_P(ElfExportTable, ReadsATableLyingAtTheStartOfItsSegment)
+{
+    std::vector<uint8_t> bytes = ReadBytes(library_);
+    DropSectionHeaders(bytes);
+    LoadElf(bytes);
+    const std::vector<std::string> names = StoredNames();
+    const std::vector<uintptr_t> addresses(symbol_addresses, symbol_addresses + symbol_count);
+    ASSERT_FALSE(names.empty());
+
+    // The segment mapping the lowest of the tables is made to begin exactly there.
+    const ElfFields f = LocateElfFields(bytes);
+    uint64_t lowest = UINT64_MAX;
+    for (uint64_t tag : {kDtHash, kDtStrtab, kDtSymtab, kDtGnuHash}) {
+        if (size_t entry = DynamicEntry(bytes, tag))
+            lowest = std::min(lowest, GetField(bytes, entry, f.word));
+    }
+    ElfLoadHeader load;
+    ASSERT_TRUE(FindLoadHeader(bytes, lowest, &load));
+    const uint64_t cut = lowest - GetField(bytes, load.vaddr, f.word);
+    ASSERT_GT(cut, 0u);
+    for (size_t field : {load.offset, load.vaddr, load.paddr})
+        PutField(bytes, field, f.word, GetField(bytes, field, f.word) + cut);
+    for (size_t field : {load.filesz, load.memsz})
+        PutField(bytes, field, f.word, GetField(bytes, field, f.word) - cut);
+
+    LoadElf(bytes);
+    ExpectTheExportedFunctions();
+    EXPECT_EQ(StoredNames(), names);
+    EXPECT_EQ(std::vector<uintptr_t>(symbol_addresses, symbol_addresses + symbol_count), addresses);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWidthAndHashStyle, ElfExportTable,
                          ::testing::Values(ElfVariant{"Elf64Sysv", 64, "sysv"}, ElfVariant{"Elf64Gnu", 64, "gnu"},
                                            ElfVariant{"Elf32Sysv", 32, "sysv"}, ElfVariant{"Elf32Gnu", 32, "gnu"}),
+                         [](const ::testing::TestParamInfo<ElfVariant> &info) { return std::string(info.param.label); });
+
+// Libraries whose only hash table is the GNU one, read without section
+// headers: the symbol count comes from the hash chains alone.
+using ElfGnuHashTable = ElfExportTable;
+
+TEST_P(ElfGnuHashTable, RefusesABucketPastTheEndOfTheSymbolTable)
+{
+    std::vector<uint8_t> bytes = ReadBytes(library_);
+    DropSectionHeaders(bytes);
+    const ElfFields f = LocateElfFields(bytes);
+    const size_t entry = DynamicEntry(bytes, kDtGnuHash);
+    ASSERT_NE(entry, 0u);
+    const size_t table = FilePositionOf(bytes, GetField(bytes, entry, f.word));
+    ASSERT_NE(table, 0u);
+    const uint64_t bloom_words = GetField(bytes, table + 8, 4);
+    PutField(bytes, table + 16 + bloom_words * f.word, 4, 0x7FFFFFFF);   // the first bucket
+
+    LoadElf(bytes);
+    EXPECT_EQ(alerts.size(), 1u);
+    ExpectEmptyTables();
+}
+
+TEST_P(ElfGnuHashTable, RefusesChainsCutOffByTheEndOfTheFile)
+{
+    std::vector<uint8_t> bytes = ReadBytes(library_);
+    DropSectionHeaders(bytes);
+    const ElfFields f = LocateElfFields(bytes);
+    const size_t entry = DynamicEntry(bytes, kDtGnuHash);
+    ASSERT_NE(entry, 0u);
+    const size_t table = FilePositionOf(bytes, GetField(bytes, entry, f.word));
+    ASSERT_NE(table, 0u);
+
+    // The table's header, filter and buckets are copied to the very end of
+    // the file, where no chains follow them; the last loadable segment is
+    // stretched to map the copy, and the dynamic entry points at it.
+    const size_t length = 16 + GetField(bytes, table + 8, 4) * f.word + GetField(bytes, table, 4) * 4;
+    const std::vector<uint8_t> copy(bytes.begin() + table, bytes.begin() + table + length);
+    const size_t phentsize = GetField(bytes, f.wide ? 54 : 42, 2);
+    size_t last = 0;
+    for (uint64_t p = 0; p < GetField(bytes, f.wide ? 56 : 44, 2); p++) {
+        const size_t h = GetField(bytes, f.phoff, f.word) + p * phentsize;
+        if (GetField(bytes, h, 4) == 1)
+            last = h;
+    }
+    ASSERT_NE(last, 0u);
+    const ElfLoadHeader load = f.wide ? ElfLoadHeader{last + 8, last + 16, last + 24, last + 32, last + 40}
+                                      : ElfLoadHeader{last + 4, last + 8, last + 12, last + 16, last + 20};
+    const uint64_t offset = GetField(bytes, load.offset, f.word);
+    ASSERT_LE(offset, bytes.size());
+    const uint64_t copy_pos = bytes.size();
+    bytes.insert(bytes.end(), copy.begin(), copy.end());
+    const uint64_t filesz = bytes.size() - offset;
+    PutField(bytes, load.filesz, f.word, filesz);
+    PutField(bytes, load.memsz, f.word, std::max(filesz, GetField(bytes, load.memsz, f.word)));
+    PutField(bytes, entry, f.word, GetField(bytes, load.vaddr, f.word) + (copy_pos - offset));
+
+    LoadElf(bytes);
+    EXPECT_EQ(alerts.size(), 1u);
+    ExpectEmptyTables();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWidths, ElfGnuHashTable,
+                         ::testing::Values(ElfVariant{"Elf64Gnu", 64, "gnu"}, ElfVariant{"Elf32Gnu", 32, "gnu"}),
                          [](const ::testing::TestParamInfo<ElfVariant> &info) { return std::string(info.param.label); });
 
 // The library built in this process's own width, loaded as the module.
