@@ -8,6 +8,8 @@
 #include "waypoints/waypoints.h"
 
 constexpr size_t EDITOR_TEXT_SIZE = 256;
+// A failed save's reply names the file and why.
+constexpr size_t EDITOR_REPLY_SIZE = 512;
 
 static void Tell(edict_t *pEntity, const char *text)
 {
@@ -68,8 +70,8 @@ static void CommandWaypoint(edict_t *pEntity, const char *arg)
         ShowWaypoints();
         WaypointDelete(pEntity);
     } else if (Is(arg, "save")) {
-        WaypointFileSave();
-        Tell(pEntity, "waypoints saved\n");
+        char reason[EDITOR_REPLY_SIZE];
+        Tell(pEntity, WaypointFileSave(reason, sizeof(reason)) ? "waypoints saved\n" : reason);
     } else if (Is(arg, "load")) {
         if (WaypointFileLoad(pEntity))
             Tell(pEntity, "waypoints loaded\n");

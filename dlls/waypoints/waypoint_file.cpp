@@ -3,6 +3,7 @@
 // reader builds the new graph aside and checks every count, size and index
 // against the bytes present before the store is replaced; a file it refuses
 // leaves the store as it was.
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -296,19 +297,66 @@ static bool WriteGraph(FILE *file, const char *mapname, int32_t count)
     return ok;
 }
 
-bool WaypointFileWrite(const char *path, const char *mapname)
+// Tells the caller (when asked) why a save failed.
+static bool SaveFailed(char *reason, size_t reason_size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+
+static bool SaveFailed(char *reason, size_t reason_size, const char *fmt, ...)
 {
-    FILE *file = path && path[0] ? std::fopen(path, "wb") : nullptr;
-    if (!file)
-        return false;
-    int32_t count = num_waypoints < 0 ? 0 : (num_waypoints > MAX_WAYPOINTS ? MAX_WAYPOINTS : num_waypoints);
-    bool ok = WriteGraph(file, mapname, count);
-    return std::fclose(file) == 0 && ok;
+    if (reason && reason_size > 0) {
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(reason, reason_size, fmt, args);
+        va_end(args);
+    }
+    return false;
 }
 
-void WaypointFileSave()
+// The system's text for an error number, or a plain one when none was set.
+static const char *ErrorText(int error)
+{
+    return error != 0 ? std::strerror(error) : "write error";
+}
+
+// The graph goes to a temporary file beside the path first, which then
+// takes the path's place: a save that fails part-way leaves the file that
+// was there as it was, and no half-written file behind.
+bool WaypointFileWrite(const char *path, const char *mapname, char *reason, size_t reason_size)
+{
+    if (reason && reason_size > 0)
+        reason[0] = '\0';
+    if (!path || !path[0])
+        return SaveFailed(reason, reason_size, "This level has no waypoint file name!\nWaypoints not saved!\n");
+    char temporary[WAYPOINT_PATH_SIZE];
+    if (!UTIL_CopyString(temporary, path) || !UTIL_AppendString(temporary, sizeof(temporary), WAYPOINT_TEMPORARY_ENDING))
+        return SaveFailed(reason, reason_size, "%s could not be written: its name is too long!\nWaypoints not saved!\n",
+                          path);
+    errno = 0;
+    FILE *file = std::fopen(temporary, "wb");
+    if (!file)
+        return SaveFailed(reason, reason_size, "%s could not be written: %s!\nWaypoints not saved!\n", path,
+                          ErrorText(errno));
+    int32_t count = num_waypoints < 0 ? 0 : (num_waypoints > MAX_WAYPOINTS ? MAX_WAYPOINTS : num_waypoints);
+    bool written = WriteGraph(file, mapname, count);
+    int error = errno;
+    bool closed = std::fclose(file) == 0;
+    if (written && !closed)
+        error = errno;
+    if (!written || !closed) {
+        PLAT_DeleteFile(temporary);
+        return SaveFailed(reason, reason_size, "%s could not be written: %s!\nWaypoints not saved!\n", path,
+                          ErrorText(error));
+    }
+    if (!PLAT_RenameFile(temporary, path)) {
+        PLAT_DeleteFile(temporary);
+        return SaveFailed(reason, reason_size, "%s could not be replaced!\nWaypoints not saved!\n", path);
+    }
+    return true;
+}
+
+bool WaypointFileSave(char *reason, size_t reason_size)
 {
     char path[WAYPOINT_PATH_SIZE];
-    if (WaypointFilePath(path, sizeof(path), WAYPOINT_FILE_ENDING))
-        WaypointFileWrite(path, CurrentMapName());
+    if (!WaypointFilePath(path, sizeof(path), WAYPOINT_FILE_ENDING))
+        path[0] = '\0';
+    return WaypointFileWrite(path, CurrentMapName(), reason, reason_size);
 }

@@ -94,6 +94,8 @@ int WaypointLinkTargets(int index, int16_t *targets, int size);
 constexpr const char *WAYPOINT_FILE_ENDING = ".ZORV_wpt";
 constexpr const char *WAYPOINT_OLD_FILE_ENDING = ".wpt";
 constexpr const char *ROUTE_FILE_ENDING = ".ZORV_wp%d";
+// Added to a waypoint file's name while a save writes it.
+constexpr const char *WAYPOINT_TEMPORARY_ENDING = ".tmp";
 // Header of the waypoint file: file type, version, flags, count, map name.
 constexpr int WAYPOINT_FILE_HEADER_SIZE = 52;
 constexpr int WAYPOINT_FILE_VERSION = 4;
@@ -110,11 +112,15 @@ bool WaypointFileLoad(edict_t *pEntity);
 // made for any map. The player, when given, hears why the file was refused;
 // reason, when given, receives that text too (empty on success).
 bool WaypointFileRead(const char *path, const char *mapname, edict_t *pEntity, char *reason, size_t reason_size);
-// Writes the store to the current map's waypoint file.
-void WaypointFileSave();
-// Writes the store as a waypoint file for the map at a path; false when the
+// Writes the store to the current map's waypoint file. False when it could
+// not be written completely; the file that was there is then left as it was
+// and reason, when given, receives the editor's reply saying why.
+bool WaypointFileSave(char *reason = nullptr, size_t reason_size = 0);
+// Writes the store as a waypoint file for the map at a path, through a
+// temporary file beside it (the path followed by ".tmp") that replaces it
+// once complete; false, with the reason as for WaypointFileSave, when the
 // file cannot be written completely.
-bool WaypointFileWrite(const char *path, const char *mapname);
+bool WaypointFileWrite(const char *path, const char *mapname, char *reason = nullptr, size_t reason_size = 0);
 
 // Route matrices, per team 0..3: W x W elements, row-major, (from, to) at
 // from * W + to, W being route_width. Distances in whole world units, 65535

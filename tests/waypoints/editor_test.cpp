@@ -4,7 +4,9 @@
 // hand, the info print, and the per-frame step (markers, paths, automatic
 // waypointing) as the frame driver runs it.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "server/server_fixture.h"
+#include "support/file_size_limit.h"
 #include "waypoints/waypoints.h"
 
 namespace {
@@ -95,6 +98,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        std::filesystem::create_directories(game_root / "valve" / "maps");   // where the waypoint file goes
         world_boxes = {{Vector(-4096, -4096, -16), Vector(4096, 4096, 0)}};
         engine_funcs.pfnTraceLine = BoxTrace;
         engine_funcs.pfnEmitSound = EmitSound;
@@ -317,6 +321,22 @@ TEST_F(EditorTest, MenuSelectWithoutAnOpenMenuGoesToTheModule)
     Type({"menuselect", "2"});
     EXPECT_EQ(fake.module_calls.size(), 1u);
     EXPECT_EQ(waypoints[0].flags, 0u);
+}
+
+TEST_F(EditorTest, AFailedSaveIsRepliedWithItsReason)
+{
+    AddAt(Vector(0, 0, STAND));
+    std::vector<std::string> replies;
+    {
+        FileSizeLimit full_disk(10);
+        ASSERT_TRUE(full_disk.IsSet());
+        replies = Type({"waypoint", "save"});
+    }
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_NE(replies[0], "waypoints saved\n");
+    EXPECT_NE(replies[0].find("valve/maps/testmap.ZORV_wpt"), std::string::npos) << replies[0];
+    EXPECT_NE(replies[0].find(std::strerror(EFBIG)), std::string::npos) << replies[0];
+    EXPECT_FALSE(std::filesystem::exists(game_root / "valve" / "maps" / "testmap.ZORV_wpt"));
 }
 
 TEST_F(EditorTest, SaveAndLoadGoThroughTheMapsWaypointFile)

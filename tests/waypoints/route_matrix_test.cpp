@@ -2,13 +2,16 @@
 // (ties, team-specific waypoints, the 400-unit rule, zero-length paths,
 // capped lengths), the team choice of the queries, and the cache files:
 // used when newer, rebuilt when stale, short, long or damaged.
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/route_reference.h"
 #include "support/waypoint_graphs.h"
 #include "waypoints/waypoint_fixture.h"
@@ -377,6 +380,19 @@ const StaleCacheCase stale_cases[] = {
          (*bytes)[bytes->size() - 1] = 0x10;   // next hop 4096
      },
      true, {"invalid path items, recalculating...\n"}},
+    {"NextHopBelowNone",
+     [](std::string *bytes) {
+         (*bytes)[bytes->size() - 2] = static_cast<char>(0xFE);   // next hop (last, last) -2
+         (*bytes)[bytes->size() - 1] = static_cast<char>(0xFF);
+     },
+     true, {"invalid path items, recalculating...\n"}},
+    {"NextHopJustPastTheGraph",
+     [](std::string *bytes) {
+         const int width = static_cast<int>(std::lround(std::sqrt(bytes->size() / 4.0)));
+         (*bytes)[bytes->size() - 2] = static_cast<char>(width & 0xFF);   // next hop W
+         (*bytes)[bytes->size() - 1] = static_cast<char>(width >> 8);
+     },
+     true, {"invalid path items, recalculating...\n"}},
     {"NextHopWithoutRoute",
      [](std::string *bytes) {
          (*bytes)[0] = static_cast<char>(0xFF);   // distance (0, 0) none, next hop 0
@@ -395,6 +411,24 @@ TEST_F(RouteCacheTest, AnUnwritableCacheLeavesTheMatricesInMemory)
     RouteBuildAll();
     EXPECT_THAT(Alerts(), Contains("RUX_bot - Error writing waypoint paths!\n"));
     EXPECT_TRUE(Team1MatchesFile());
+}
+
+TEST_F(RouteCacheTest, ACacheFileWrittenOnlyInPartIsRemoved)
+{
+    // Room for half the distances, or for the distances and half the hops.
+    for (size_t room : {cells_, cells_ * 3}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        std::filesystem::remove(MapFile(".ZORV_wp1"));
+        std::filesystem::remove(MapFile(".ZORV_wp2"));
+        {
+            FileSizeLimit full_disk(room);
+            ASSERT_TRUE(full_disk.IsSet());
+            RouteBuildAll();
+        }
+        EXPECT_FALSE(Exists(MapFile(".ZORV_wp1")));
+        EXPECT_FALSE(Exists(MapFile(".ZORV_wp2")));
+        EXPECT_TRUE(Team1MatchesFile()) << "the matrices stay in memory and are used";
+    }
 }
 
 TEST_F(RouteCacheTest, SavingTheWaypointsMakesEveryCacheStale)

@@ -1,7 +1,11 @@
 // The waypoint file: what saving writes byte by byte, that a saved store
 // reads back as it was, the older ".wpt" name, and every refusal, each
 // leaving the store as it was.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "server/server.h"
+#include "support/file_size_limit.h"
 #include "waypoints/waypoint_fixture.h"
 
 namespace {
@@ -120,6 +125,35 @@ TEST_F(WaypointFileTest, TheOlderNameLoadsAndIsRenamed)
     EXPECT_FALSE(Exists(MapFile(".wpt")));
 }
 
+TEST_F(WaypointFileTest, TheOlderNamesGraphGetsItsRoutes)
+{
+    WriteFile(MapFile(".wpt"), SmallStoreBytes());
+    ASSERT_TRUE(WaypointFileLoad(nullptr));
+    // Waypoint 1 is for team 2 only: team 2 routes through it, the others
+    // find no way from 3 back to 0.
+    EXPECT_EQ(RouteNextHop(3, 0, 2), 1);
+    EXPECT_EQ(RouteNextHop(3, 0, 0), -1);
+    EXPECT_EQ(RouteNextHop(0, 3, 0), 3);
+    EXPECT_TRUE(Exists(MapFile(".ZORV_wp1")));
+    EXPECT_TRUE(Exists(MapFile(".ZORV_wp3")));
+}
+
+TEST_F(WaypointFileTest, AWaypointWithAsManyPathsAsAListHoldsLoadsAndSavesWhole)
+{
+    const std::string bytes = WaypointBytes()
+                                  .Header(2)
+                                  .Record(0, 0, 0, 0)
+                                  .Record(0, 1, 0, 0)
+                                  .Paths(std::vector<int16_t>(400, 1))
+                                  .Paths({0})
+                                  .bytes;
+    WriteFile(MapFile(".ZORV_wpt"), bytes);
+    ASSERT_TRUE(WaypointFileLoad(nullptr));
+    EXPECT_EQ(CopyStore().targets[0], std::vector<int16_t>(400, 1));
+    ASSERT_TRUE(WaypointFileSave());
+    EXPECT_EQ(ReadFile(MapFile(".ZORV_wpt")), bytes);
+}
+
 TEST_F(WaypointFileTest, AMissingFileLeavesTheStoreAndTellsThePlayer)
 {
     MakeSmallStore();
@@ -166,6 +200,7 @@ std::vector<RefusalCase> RefusalCases()
     const std::string sound = SmallStoreBytes();
     auto two = [] { return WaypointBytes().Header(2).Record(0, 0, 0, 0).Record(0, 1, 0, 0); };
     const float infinite = std::numeric_limits<float>::infinity();
+    const float not_a_number = std::numeric_limits<float>::quiet_NaN();
     return {
         {"ShortHeader", sound.substr(0, 40), Reason("%s is not a ZORV bot waypoint file!\n")},
         {"WrongFileType", WaypointBytes().Header(0, "testmap", 4, "HPB_bot").bytes,
@@ -193,6 +228,18 @@ std::vector<RefusalCase> RefusalCases()
         {"MorePathsThanAListHolds", two().Paths(std::vector<int16_t>(401, 1)).Paths({}).bytes,
          Reason("%s gives waypoint 0 401 paths, more than 400!\nWaypoints not loaded!\n")},
         {"InfinitePosition", WaypointBytes().Header(1).Record(0, infinite, 0, 0).Paths({}).bytes,
+         Reason("%s gives waypoint 0 an invalid position!\nWaypoints not loaded!\n")},
+        {"InfiniteHeight", WaypointBytes()
+                               .Header(3)
+                               .Record(0, 0, 0, 0)
+                               .Record(0, 1, 0, 0)
+                               .Record(0, 0, 0, -infinite)
+                               .Paths({})
+                               .Paths({})
+                               .Paths({})
+                               .bytes,
+         Reason("%s gives waypoint 2 an invalid position!\nWaypoints not loaded!\n")},
+        {"NotANumberAcross", WaypointBytes().Header(1).Record(0, 0, not_a_number, 0).Paths({}).bytes,
          Reason("%s gives waypoint 0 an invalid position!\nWaypoints not loaded!\n")},
         {"TrailingBytes", sound + std::string(3, '\0'),
          Reason("%s has data after its last path!\nWaypoints not loaded!\n")},
@@ -284,6 +331,76 @@ TEST_F(WaypointFileTest, ALevelStartEmptiesTheStoreAndLoadsTheLevelsFile)
     Spawn(FakeEntity(0));
     EXPECT_EQ(num_waypoints, 0);
     EXPECT_EQ(route_next[0], nullptr);
+}
+
+// Names in the level folder.
+std::vector<std::string> MapsFolder()
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator("valve/maps"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A store of 300 waypoints: its file is far larger than the small one's.
+void MakeLargeStore()
+{
+    for (int i = 0; i < 300; i++)
+        waypoints[i] = waypoint_t{0, Vector(i * 10.0f, 0.0f, 36.0f)};
+    num_waypoints = 300;
+    for (int i = 0; i + 1 < 300; i++)
+        WaypointLinkAdd(static_cast<int16_t>(i), static_cast<int16_t>(i + 1));
+}
+
+TEST_F(WaypointFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    const struct {
+        const char *what;
+        void (*make_store)();
+        rlim_t room;                 // bytes a file may take while saving
+        const char *why;             // in the reason, besides the file's name
+    } cases[] = {
+        {"the disk fills while the records are written", MakeLargeStore, 1000, std::strerror(EFBIG)},
+        {"the disk fills when the file is closed", MakeSmallStore, 100, std::strerror(EFBIG)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WaypointClearAll();
+        const std::string old_bytes = WaypointBytes().Header(1).Record(WPF_LIFT, 1, 2, 3).Paths({}).bytes;
+        WriteFile(MapFile(".ZORV_wpt"), old_bytes);
+        const std::vector<std::string> before = MapsFolder();
+        c.make_store();
+        char reason[512] = "";
+        bool saved = true;
+        {
+            FileSizeLimit limit(c.room);
+            ASSERT_TRUE(limit.IsSet());
+            saved = WaypointFileSave(reason, sizeof(reason));
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadFile(MapFile(".ZORV_wpt")), old_bytes);
+        EXPECT_EQ(MapsFolder(), before) << "nothing half-written is left behind";
+        EXPECT_THAT(reason, HasSubstr(MapFile(".ZORV_wpt")));
+        EXPECT_THAT(reason, HasSubstr(c.why));
+        // With room again the same store saves.
+        EXPECT_TRUE(WaypointFileSave(reason, sizeof(reason)));
+        EXPECT_STREQ(reason, "");
+        EXPECT_NE(ReadFile(MapFile(".ZORV_wpt")), old_bytes);
+    }
+}
+
+TEST_F(WaypointFileTest, ASaveThatCannotTakeThePlaceOfTheOldFileLeavesNothingBehind)
+{
+    // Something that a file cannot replace stands where the file goes.
+    std::filesystem::create_directories(MapFile(".ZORV_wpt") + "/kept");
+    const std::vector<std::string> before = MapsFolder();
+    MakeSmallStore();
+    char reason[512] = "";
+    EXPECT_FALSE(WaypointFileSave(reason, sizeof(reason)));
+    EXPECT_EQ(MapsFolder(), before);
+    EXPECT_TRUE(Exists(MapFile(".ZORV_wpt") + "/kept"));
+    EXPECT_THAT(reason, HasSubstr(MapFile(".ZORV_wpt")));
 }
 
 TEST_F(WaypointFileTest, SavingWithoutAKnownModuleWritesNothing)
