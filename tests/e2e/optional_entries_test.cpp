@@ -173,12 +173,14 @@ TEST_F(OptionalEntriesTest, WithoutTheModulesExportsTheEngineKeepsItsOwn)
         {"map name", nullptr, 32, "arena"},
         {"level message", "The Arena", 32, "The Arena"},
         {"cut to the buffer", "The Arena", 4, "The"},
+        {"room for the end only", "The Arena", 1, ""},
     };
     sim_engine.globals.mapname = SimAllocString("arena");
     for (const TitleCase &c : cases) {
         SimEntity(0)->v.message = c.message ? SimAllocString(c.message) : 0;
         char comment[64];
         std::memset(comment, 'x', sizeof(comment));
+        comment[sizeof(comment) - 1] = '\0';
         sim_plugin.save_game_comment(comment, c.size);
         EXPECT_STREQ(comment, c.title) << c.label;
     }
