@@ -334,7 +334,7 @@ static ENTITY_FN PlayerFunction()
 // the score, which lives in the entity, starts at 0 as a human's does.
 static void StartFresh(edict_t *pEdict)
 {
-    if (pEdict->pvPrivateData && engine_funcs.pfnFreeEntPrivateData)
+    if (pEdict->pvPrivateData)
         engine_funcs.pfnFreeEntPrivateData(pEdict);
     pEdict->v.frags = 0.0f;
 }
