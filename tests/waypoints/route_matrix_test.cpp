@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(Graphs, RouteMatrixTest, ::testing::ValuesIn(graph_case
 
 class RouteRulesTest : public WaypointTest {};
 
+TEST_F(RouteRulesTest, ATeamNamedOnlyByTheFirstWaypointGetsMatricesOfItsOwn)
+{
+    GraphBuildChain(3, 100.0f);
+    waypoints[0].flags = WPF_TEAM_SPECIFIC | 1;
+    RouteBuildAll();
+    EXPECT_NE(route_next[1], nullptr);
+    EXPECT_NE(route_distance[1], nullptr);
+    EXPECT_EQ(route_next[2], nullptr);   // named by no waypoint: team 0's answer for it
+    EXPECT_EQ(route_distance[2], nullptr);
+}
+
 TEST_F(RouteRulesTest, LengthsCapAt65534AndNoRouteIs65535)
 {
     GraphBuildChain(200, 399.0f);

@@ -170,6 +170,20 @@ TEST_F(WaypointQueryTest, AnEmptyStoreAnswersNone)
     EXPECT_EQ(WaypointRandomTaggedInRange(Vector(), 500, -1, 0), -1);
 }
 
+TEST_F(WaypointQueryTest, AStoreOfOneWaypointAnswersIt)
+{
+    GraphAdd(Vector(40, 0, 36));
+    EXPECT_EQ(WaypointNearestVisible(player, 500, -1), 0);
+    EXPECT_EQ(WaypointNearestFromPoint(Vector(0, 0, 36), player, 500, -1), 0);
+    EXPECT_EQ(WaypointNearestTaggedInRange(Vector(), 500, -1, 0), 0);
+    EXPECT_EQ(WaypointNearestReachable(player, 500, -1), 0);
+    EXPECT_EQ(WaypointRandomTagged(-1, 0), 0);
+    EXPECT_EQ(WaypointRandomTaggedInRange(Vector(), 500, -1, 0), 0);
+
+    waypoints[0].flags = WPF_AIMING;
+    EXPECT_EQ(WaypointNearestAimingSpot(Vector(40, 0, 30)), 0);
+}
+
 TEST_F(WaypointQueryTest, NearestVisibleSkipsWhatABotCannotUseOrSee)
 {
     GraphAdd(Vector(20, 0, 36), WPF_DELETED);
