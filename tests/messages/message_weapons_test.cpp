@@ -157,6 +157,19 @@ TEST_F(WeaponMessageTest, CurWeaponWithAnIdOutsideTheTableChangesNothing)
     }
 }
 
+TEST_F(WeaponMessageTest, CurWeaponTakesTheFirstAndTheLastIdOfTheTable)
+{
+    for (int id : {0, MAX_WEAPONS - 1}) {
+        SCOPED_TRACE(id);
+        bot->bot_weapons = 0;
+        bot->current_weapon = {2, 17, 40, 0};
+        SendTo(bot->edict, "CurWeapon", {Byte(1), Byte(id), Byte(6)});
+        EXPECT_EQ(bot->bot_weapons, 1u << id);
+        EXPECT_EQ(bot->current_weapon.id, id);
+        EXPECT_EQ(bot->current_weapon.clip, 6);
+    }
+}
+
 TEST_F(WeaponMessageTest, AWeaponWithoutAmmunitionReadsNoCount)
 {
     // ammo1 -1 (a melee weapon) and ammo2 outside the table: nothing is read
