@@ -20,6 +20,20 @@ struct GamePass<Entry> {
 
 #define PASS(entry) GamePass<&DLL_FUNCTIONS::entry>::Call
 
+// The frame and command-start entries also count for the "botstate" diagnostic.
+static void StartFrameEntry(void)
+{
+    DiagnosticsCountFrame();
+    StartFrame();
+}
+
+static void CmdStartEntry(const edict_t *player, const usercmd_t *cmd, unsigned int random_seed)
+{
+    DiagnosticsCountMove(player);
+    if (module_funcs.pfnCmdStart)
+        module_funcs.pfnCmdStart(player, cmd, random_seed);
+}
+
 const DLL_FUNCTIONS own_dll_funcs = {
     GameInit,                          // pfnGameInit
     Spawn,                             // pfnSpawn
@@ -46,7 +60,7 @@ const DLL_FUNCTIONS own_dll_funcs = {
     PASS(pfnServerDeactivate),
     PASS(pfnPlayerPreThink),
     PASS(pfnPlayerPostThink),
-    StartFrame,                        // pfnStartFrame
+    StartFrameEntry,                   // pfnStartFrame
     PASS(pfnParmsNewLevel),
     PASS(pfnParmsChangeLevel),
     PASS(pfnGetGameDescription),
@@ -64,7 +78,7 @@ const DLL_FUNCTIONS own_dll_funcs = {
     PASS(pfnCreateBaseline),
     PASS(pfnRegisterEncoders),
     PASS(pfnGetWeaponData),
-    PASS(pfnCmdStart),
+    CmdStartEntry,                     // pfnCmdStart
     PASS(pfnCmdEnd),
     PASS(pfnConnectionlessPacket),
     PASS(pfnGetHullBounds),

@@ -124,6 +124,8 @@ static bool HostCommand(edict_t *pHost, const char *words[COMMAND_WORDS])
         bots_stopped = false;
         return true;
     }
+    if (DiagnosticsCommand(word))
+        return true;
     return false;
 }
 

@@ -266,7 +266,7 @@ void ConfigPollVariable()
 
     if (std::strcmp(words[0], "addbot") == 0) {
         ConfigAddBot(words);
-    } else {
+    } else if (!DiagnosticsCommand(words[0])) {
         SetBotCount(words[0], words[1], true);
     }
     engine_funcs.pfnCVarSetString("ZORV_bot", "");

@@ -21,6 +21,12 @@ void StartFrame(void);
 void PlayerCustomization(edict_t *pEntity, customization_t *pCustom);
 int InconsistentFile(const edict_t *player, const char *filename, char *disconnect_message);
 
+// The "botstate" diagnostic's counters: a server frame begins (called at the
+// frame entry before anything else), and the engine runs a player move for
+// an entity (called at the command-start entry).
+void DiagnosticsCountFrame();
+void DiagnosticsCountMove(const edict_t *pPlayer);
+
 // Fake-command state: set only while the module handles a command issued for a bot.
 extern bool is_fake_client_cmd;
 extern int fake_cmd_argc;

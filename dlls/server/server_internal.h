@@ -65,6 +65,10 @@ void ConfigRunLine();
 // empties the variable.
 void ConfigPollVariable();
 
+// The "botstate" command word: prints one line per bot in use and an end
+// line on the server console; false for any other word.
+bool DiagnosticsCommand(const char *word);
+
 // The initial wait before the configuration and the kept bots: 5 s on a
 // dedicated server, 20 s on a listen server.
 float ServerInitialWait();
