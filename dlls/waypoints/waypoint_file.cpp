@@ -356,7 +356,6 @@ bool WaypointFileWrite(const char *path, const char *mapname, char *reason, size
 bool WaypointFileSave(char *reason, size_t reason_size)
 {
     char path[WAYPOINT_PATH_SIZE];
-    if (!WaypointFilePath(path, sizeof(path), WAYPOINT_FILE_ENDING))
-        path[0] = '\0';
+    WaypointFilePath(path, sizeof(path), WAYPOINT_FILE_ENDING);   // empty when the level has no file name
     return WaypointFileWrite(path, CurrentMapName(), reason, reason_size);
 }

@@ -11,7 +11,8 @@ bool WaypointListAdd(path_node_t **head, int16_t to);
 void WaypointListFree(path_node_t **head);
 // Writes the list-integrity guard's line to the debug log.
 void WaypointReportCorruptList();
-// The waypoint file's path for the current map; false when it cannot be built.
+// The waypoint file's path for the current map; false, with the path
+// empty, when it cannot be built.
 bool WaypointFilePath(char *path, size_t size, const char *ending);
 // Straight-line length of the path between two slots, as routes measure it.
 float WaypointPathLength(int from, int to);
