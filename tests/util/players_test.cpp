@@ -62,6 +62,14 @@ TEST_F(PlayerTeamTest, ModelTeamsOfVelmoraAndGearboxCaptureTheFlag)
         {MOD_GEARBOX, true, "ctf_barney", 0},   {MOD_GEARBOX, true, "otis", 0},
         {MOD_GEARBOX, true, "beret", 1},        {MOD_GEARBOX, true, "tower", 1},
         {MOD_GEARBOX, true, "TOWER", 0},        {MOD_GEARBOX, true, "gordon", 0},
+        // the rest of each module's list
+        {MOD_VELMORA, false, "essaly", 1},      {MOD_VELMORA, false, "quillan", 1},
+        {MOD_VELMORA, false, "brannoc", 1},     {MOD_VELMORA, false, "morvath", 0},
+        {MOD_VELMORA, false, "vessik3", 0},     {MOD_VELMORA, false, "snakevessik", 0},
+        {MOD_GEARBOX, true, "cl_suit", 0},      {MOD_GEARBOX, true, "ctf_gina", 0},
+        {MOD_GEARBOX, true, "ctf_gordon", 0},   {MOD_GEARBOX, true, "ctf_scientist", 0},
+        {MOD_GEARBOX, true, "drill", 1},        {MOD_GEARBOX, true, "grunt", 1},
+        {MOD_GEARBOX, true, "recruit", 1},      {MOD_GEARBOX, true, "shephard", 1},
     };
     for (const auto &c : cases) {
         mod_id = c.mod;
