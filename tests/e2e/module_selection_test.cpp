@@ -86,6 +86,10 @@ TEST_P(RecognisedModuleTest, LoadsTheModuleLibraryAndHandsItTheEngine)
     EXPECT_EQ(sim_plugin.new_dll_answer, 1);
 }
 
+// The longest game directory the engine can answer: 255 characters, its
+// terminator in the last byte of the buffer.
+static const std::string kLongestGameDir = "/" + std::string(248, 'x') + "/valve";
+
 INSTANTIATE_TEST_SUITE_P(
     GameDirectories, RecognisedModuleTest,
     ::testing::Values(
@@ -99,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecognisedCase{"gearbox", "/opt/hlds/gearbox", "gearbox", "opfor", SUFFIXED_NAME, nullptr},
         RecognisedCase{"frontline", "frontline", "frontline", "frontline", PLAIN_NAME, nullptr},
         RecognisedCase{"holywars", "holywars", "holywars", "holywars", SUFFIXED_NAME, nullptr},
-        RecognisedCase{"dmc", "dmc", "dmc", "dmc", SUFFIXED_NAME, nullptr}),
+        RecognisedCase{"dmc", "dmc", "dmc", "dmc", SUFFIXED_NAME, nullptr},
+        RecognisedCase{"longest_game_dir", kLongestGameDir.c_str(), "valve", "hl", PLAIN_NAME, nullptr}),
     [](const ::testing::TestParamInfo<RecognisedCase> &info) { return std::string(info.param.label); });
 
 struct UnrecognisedCase {
