@@ -272,9 +272,31 @@ void BotKick(const BotRecord &bot);
 void BotCreate(edict_t *pCaller, const char *arg1, const char *arg2, const char *arg3, const char *arg4,
                const char *arg5);
 
-// Runs one frame of a bot in the game: measures its frame time and sends
-// exactly one player move for it.
+// Runs one frame of a bot in the game: menus, chat, death, waiting,
+// senses, fighting or moving, and exactly one player move for it.
 void BotThink(BotRecord *pBot);
+// The last stage of a frame of a living bot that is not waiting: speed and
+// buttons for the waypoint it stands on, pauses, strafing, ducking, the
+// tfc medic call, backing off from grenades, then the player move.
+void BotThinkEnd(BotRecord *pBot);
+// Sends the bot's player move: its view angles, move_speed forward, the
+// given side speed, its buttons and its frame time in milliseconds.
+void BotSendPlayerMove(BotRecord *pBot, float side_speed);
+
+// Team and class selection: answers the game's menus until the bot has
+// joined; clears not_started then.
+void BotStartGame(BotRecord *pBot);
+
+// Items and dangers around the bot.
+
+// Looks for the nearest pickup, charger, button or objective in front of
+// the bot and heads for it (pickup_item, ideal_yaw and the use flags).
+void BotFindItem(BotRecord *pBot);
+// True when a live grenade is within 500 units, in view and in sight.
+bool BotDangerNear(BotRecord *pBot);
+// tfc: true when a living friendly medic is within 1000 units, in view and
+// in sight.
+bool BotMedicNear(BotRecord *pBot);
 
 // Logos and chat: the decal names a bot may spray, the chat file's three
 // line lists, and the shaping of a line before a bot says it.
