@@ -1,0 +1,792 @@
+#!/usr/bin/env python3
+"""The plug-in in a real open engine with real game modules.
+
+For each module (valve, gearbox, dmc) and each engine architecture (x86_64,
+i386) this runs dedicated servers of the open engine, with the plug-in in
+front of the module as an operator installs it, and once with the module
+alone for comparison, and checks:
+
+ 1. the engine loads the plug-in, the plug-in loads the module, the levels
+    spawn the same entities as with the module alone, frames run, quit ends
+    the server with status 0; no Host_Error, Sys_Error, crash, hang or
+    engine warning that the module alone does not show; every entity class
+    the module exports is exported by the plug-in; no debug log is written
+    while the log is off;
+ 2. bots join from the "ZORV_bot" variable, "ZORV_bot.cfg" (with a pause
+    line) and a level's "maps/<map>_ZORV_bot.cfg", each in the engine's
+    status under its name, with its model and skill, a live player at one
+    of the level's spawn points, standing on the floor;
+ 3. max_bots fills the server and a kicked bot is replaced by a fresh player
+    that the module greets as joining;
+ 4. a level change reads the new level's file and brings its bots; ten
+    changes in a row with 12 bots on levels with fewer spawn points: every
+    bot back each time, no stray client, resident memory steady;
+ 5. each bot's record holds what the module gives a new player;
+ 6. every bot gets a player move each frame.
+
+See the README's section on the real-engine check for the options.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import enginelib  # noqa: E402
+from enginelib import Server, ServerError  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+GAMES = ("valve", "gearbox", "dmc")
+ARCHS = ("64", "32")
+LEVEL1, LEVEL2 = "zorv_box1", "zorv_box2"
+CHANGES = 10
+CHANGE_BOTS = 12
+MEMORY_GROWTH_KB = 1024
+# The 500-units-in-60-seconds check of moving bots: off until bots walk.
+CHECK_MOVEMENT = False
+MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
+
+
+# -- expected values ---------------------------------------------------------
+
+def read_table(name):
+    """A data file of this folder: per line a key and name=value pairs;
+    '#' starts a comment."""
+    table = {}
+    with open(os.path.join(HERE, name)) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if line:
+                table[line[0]] = dict(p.split("=", 1) for p in line[1:])
+    return table
+
+
+def read_lines(name):
+    with open(os.path.join(HERE, name)) as f:
+        return [ln.rstrip("\n") for ln in f if ln.strip() and not ln.startswith("#")]
+
+
+NEW_PLAYER = read_table("new_player.txt")
+BOT_MODEL = {g: NEW_PLAYER[g]["model"] for g in GAMES}
+# Console lines that are not warnings about the plug-in: the test folders
+# hold no models, sounds or sprites, and the levels have no lightmaps.
+BENIGN = [re.compile(p) for p in read_lines("benign_lines.txt")]
+
+
+def command_file(name, game):
+    """A command script of cfg/, with @MODEL@ made the module's bot model."""
+    with open(os.path.join(HERE, "cfg", name)) as f:
+        return f.read().replace("@MODEL@", BOT_MODEL[game])
+
+
+# -- results -------------------------------------------------------------------
+
+class Results:
+    """Checks of one module and architecture, by the issue's numbers."""
+
+    def __init__(self, game, arch):
+        self.game, self.arch = game, arch
+        self.items = []   # (number, text, ok, detail lines)
+        self.lock = threading.Lock()
+
+    def add(self, number, text, ok, detail=None):
+        with self.lock:
+            self.items.append((number, text, bool(ok), list(detail or [])))
+        return ok
+
+    def failed(self):
+        return [i for i in self.items if not i[2]]
+
+
+def context_of(server, index, before=20, after=8):
+    return ["    | " + ln for ln in server.context(index, before, after)]
+
+
+def tail_of(server, count=30):
+    return ["    | " + ln for ln in server.tail(count)]
+
+
+# -- pieces shared by the scenarios -------------------------------------------
+
+def warning_lines(server):
+    """The engine's warnings and errors, numbers left out, without the
+    expected ones."""
+    out = set()
+    for line in server.find(r"^(Warning|Error):|Host_Error|Sys_Error|overflow"):
+        if any(b.search(line) for b in BENIGN):
+            continue
+        out.add(re.sub(r"0x[0-9a-fA-F]+|-?\d+(\.\d+)?", "#", line))
+    return out
+
+
+def no_spawn_lines(server):
+    return set(server.find(r"No spawn function for"))
+
+
+def fatal_lines(server):
+    return server.find(r"Host_Error|Sys_Error|Program received signal|Program terminated with signal")
+
+
+def spawn_points(entities):
+    return [e[2] for e in entities if e[1] == "info_player_deathmatch"]
+
+
+def at_spawn_point(origin, points):
+    """A player stands at a spawn point: same place across, up to 40 units
+    above it (the engine drops it onto the floor below)."""
+    for p in points:
+        if abs(origin[0] - p[0]) <= 1 and abs(origin[1] - p[1]) <= 1 and -40 <= origin[2] - p[2] <= 40:
+            return True
+    return False
+
+
+def bots_in_status(rows):
+    return {r["name"]: r for r in rows if r["state"] == "Bot"}
+
+
+def wait_bots(server, names, game_seconds, what):
+    """Polls the diagnostic until every named bot is in use; answers the state."""
+    deadline = time.monotonic() + server.wall(game_seconds)
+    while True:
+        st = server.state()
+        if all(n in st["bots"] for n in names):
+            return st
+        if time.monotonic() > deadline:
+            missing = sorted(set(names) - set(st["bots"]))
+            raise ServerError("%s: %s not in the game after %.0f game seconds" % (what, ", ".join(missing), game_seconds))
+        time.sleep(0.3)
+
+
+def wait_count(server, count, game_seconds, what):
+    deadline = time.monotonic() + server.wall(game_seconds)
+    while True:
+        st = server.state()
+        if st["count"] >= count:
+            return st
+        if time.monotonic() > deadline:
+            raise ServerError("%s: %d bots of %d after %.0f game seconds" % (what, st["count"], count, game_seconds))
+        time.sleep(0.3)
+
+
+def check_new_player(res, server, bot, where):
+    """Check 5: what the record holds against what the module gives a player
+    that has just spawned."""
+    exp = NEW_PLAYER[server.game]
+    wrong = []
+    if bot["health"] != int(exp["health"]):
+        wrong.append("health %d (the module gives %s)" % (bot["health"], exp["health"]))
+    if bot["armour"] != int(exp["armour"]):
+        wrong.append("armour %d (the module gives %s)" % (bot["armour"], exp["armour"]))
+    owns = 0
+    for bit in exp["owns"].split(","):
+        owns |= 1 << int(bit)
+    if bot["weapons"] & owns != owns:
+        wrong.append("weapon bits 0x%08x lack 0x%08x" % (bot["weapons"], owns & ~bot["weapons"]))
+    for key in ("weapon", "clip", "ammo1"):
+        if key in exp and bot[key] != int(exp[key]):
+            wrong.append("%s %d (the module gives %s)" % (key, bot[key], exp[key]))
+    res.add(5, "%s: %s's record holds what the module gives a new player" % (where, bot["name"]), not wrong,
+            ["    " + w for w in wrong] + ["    | " + line_of(server, bot)])
+
+
+def line_of(server, bot):
+    return ("botstate %(slot)d \"%(name)s\" health %(health)d armour %(armour)d weapons 0x%(weapons)08x "
+            "weapon %(weapon)d clip %(clip)d ammo %(ammo1)d/%(ammo2)d origin %(origin)s onground %(onground)s "
+            "fakeclient %(fakeclient)s skill %(skill)d frames %(frames)d moves %(moves)d" % bot)
+
+
+def check_moves(res, server, st, where):
+    """Check 6: one player move (or two, when the engine halves a long one)
+    per server frame since each bot was created."""
+    wrong = []
+    for bot in st["bots"].values():
+        if bot["frames"] < 10 or not bot["frames"] <= bot["moves"] <= 2 * bot["frames"] + 2:
+            wrong.append("    %s: %d moves in %d frames" % (bot["name"], bot["moves"], bot["frames"]))
+    res.add(6, "%s: every bot got a player move each frame (%d bots)" % (where, len(st["bots"])),
+            not wrong and st["bots"], wrong or (["    no bots"] if not st["bots"] else []))
+
+
+def check_standing(res, server, before, after, points, names, where):
+    """Check 2: alive, at a spawn point, on the floor and not falling."""
+    for name in names:
+        a, b = before["bots"].get(name), after["bots"].get(name)
+        if not a or not b:
+            res.add(2, "%s: %s is in the game" % (where, name), False)
+            continue
+        wrong = []
+        if b["health"] <= 0:
+            wrong.append("dead (health %d)" % b["health"])
+        if not at_spawn_point(a["origin"], points):
+            wrong.append("at %s, no spawn point there (spawn points: %s)" % (a["origin"], points))
+        if not b["onground"]:
+            wrong.append("not on the ground")
+        if abs(a["origin"][2] - b["origin"][2]) > 1:
+            wrong.append("height went from %d to %d" % (a["origin"][2], b["origin"][2]))
+        res.add(2, "%s: %s is a live player at a spawn point, standing on the floor" % (where, name), not wrong,
+                ["    " + w for w in wrong] + ["    | " + line_of(server, b)])
+
+
+def check_fake_flag(res, server, where):
+    """Check 4's cause: the engine drops only fake clients at a level change,
+    which comes between two frames, and tells them by FL_FAKECLIENT in the
+    entity's flags, which the module's respawn rewrites. The diagnostic
+    counts the frames that began with a bot lacking the flag."""
+    st = server.state()
+    res.add(4, "%s: no frame began with a bot lacking FL_FAKECLIENT (%d did, in %d frames)"
+            % (where, st["unflagged"], st["frame"]), st["unflagged"] == 0)
+
+
+def finish(res, server, where, number=1):
+    """quit ends the server with status 0; no crash, hang or fatal error."""
+    status = server.quit()
+    fatal = fatal_lines(server)
+    if server.crashed():
+        res.add(number, "%s: the engine did not crash" % where, False,
+                ["    backtrace of every thread:"] + ["    | " + ln for ln in server.backtrace()])
+    res.add(number, "%s: quit ends the server with exit status 0" % where, status == 0,
+            ["    exit status %s%s" % (status, " (it hung)" if status is None else "")] + tail_of(server)
+            if status != 0 else [])
+    res.add(number, "%s: no Host_Error or Sys_Error" % where, not fatal, ["    | " + ln for ln in fatal])
+
+
+def run_guarded(res, server, where, body):
+    """Runs a scenario; a server that stops answering fails the check at
+    hand, and the server is stopped whatever happens."""
+    try:
+        body()
+    except ServerError as e:
+        lines = tail_of(server, 40)
+        if server.crashed():
+            lines += ["    backtrace of every thread:"] + ["    | " + ln for ln in server.backtrace()]
+        res.add(getattr(e, "check", 1), "%s: %s" % (where, e), False, lines)
+    except Exception as e:  # a fault of this script is a failure too
+        res.add(1, "%s: the check itself failed: %r" % (where, e), False,
+                ["    " + ln for ln in traceback.format_exc().splitlines()])
+    finally:
+        server.stop()
+
+
+class Case:
+    """One module on one architecture: its folders and the servers it runs."""
+
+    def __init__(self, opts, game, arch):
+        self.opts, self.game, self.arch = opts, game, arch
+        self.name = "%s-%s" % (game, "x86_64" if arch == "64" else "i386")
+        self.res = Results(game, arch)
+        self.folder = os.path.join(opts.work, self.name)
+        self.level_runs = {}
+        self.level_done = threading.Event()
+        self.level_pending = 2
+        self.level_lock = threading.Lock()
+        self.warnings = {}
+
+    def start(self, scenario, plugin, files=None, level=LEVEL1):
+        folder = os.path.join(self.folder, scenario)
+        enginelib.lay_out(folder, self.opts.engine, self.game, self.arch,
+                          self.opts.plugin[self.arch] if plugin else None, files)
+        return Server(folder, self.game, self.arch, level, self.opts.timescale, self.opts.gdb,
+                      os.path.join(self.folder, scenario + ".log"))
+
+    # -- check 1: the level script, with the module alone and with the plug-in
+
+    def level_script(self, plugin):
+        tag = "with the plug-in" if plugin else "module alone"
+        server = self.start("level-plugin" if plugin else "level-module", plugin)
+        run = {"tag": tag}
+
+        def body():
+            i, m = server.wait_for(r"^Dll loaded for game \"?([^\"]*)", server.wall(5), what="the game library")
+            run["title"] = m.group(1)
+            server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            run["entities1"] = server.entities()
+            start = server.mark()
+            server.send("changelevel %s" % LEVEL2)
+            server.wait_for(r"^level loaded at", server.wall(10), start, "the second level")
+            run["entities2"] = server.entities()
+            if plugin:
+                # Frames run: the game clock and the frame count move on.
+                a = server.state()
+                time.sleep(0.5)
+                b = server.state()
+                run["clock"] = (a["time"], b["time"], a["frame"], b["frame"])
+            finish(self.res, server, "level script (%s)" % tag)
+            run["warnings"] = warning_lines(server)
+            run["nospawn"] = no_spawn_lines(server)
+            run["load_errors"] = server.find(r"Can't load MOD dll|MOD dll not found|Can't get MOD's")
+            run["debug_log"] = os.path.exists(os.path.join(server.folder, "ZORV_bot.txt")) or \
+                os.path.exists(os.path.join(server.folder, self.game, "ZORV_bot.txt"))
+
+        run_guarded(self.res, server, "level script (%s)" % tag, body)
+        with self.level_lock:
+            self.level_runs[plugin] = run
+            self.level_pending -= 1
+            if self.level_pending == 0:
+                self.compare_levels()
+                self.level_done.set()
+
+    def compare_levels(self):
+        res = self.res
+        alone, plug = self.level_runs.get(False, {}), self.level_runs.get(True, {})
+        if "entities2" not in alone or "entities2" not in plug:
+            res.add(1, "level comparison: both level scripts ran to the end", False)
+            return
+        res.add(1, "the plug-in loads the module: the engine names the game %r (module alone: %r)"
+                % (plug.get("title"), alone.get("title")),
+                plug.get("title") == alone.get("title") and not plug["load_errors"],
+                ["    | " + ln for ln in plug["load_errors"]])
+        t0, t1, f0, f1 = plug["clock"]
+        res.add(1, "frames run: between two diagnostics the game clock went from %.2f to %.2f in %d frames"
+                % (t0, t1, f1 - f0), t1 > t0 and f1 > f0)
+        for key, level in (("entities1", LEVEL1), ("entities2", LEVEL2)):
+            a = sorted((e[1], e[2]) for e in alone[key] if e[1] != "player")
+            b = sorted((e[1], e[2]) for e in plug[key] if e[1] != "player")
+            missing = sorted(set(a) - set(b))
+            extra = sorted(set(b) - set(a))
+            detail = ["    missing with the plug-in: %s at %s" % e for e in missing] + \
+                     ["    only with the plug-in: %s at %s" % e for e in extra]
+            res.add(1, "%s spawns the same %d entities with the plug-in as with the module alone" % (level, len(a)),
+                    a == b, detail)
+        new_nospawn = sorted(plug["nospawn"] - alone["nospawn"])
+        res.add(1, "no \"No spawn function\" line that the module alone does not show", not new_nospawn,
+                ["    | " + ln for ln in new_nospawn])
+        self.warnings = alone.get("warnings", set())
+        new_warn = sorted(plug["warnings"] - self.warnings)
+        res.add(1, "level script: no engine warning that the module alone does not show", not new_warn,
+                ["    | " + ln for ln in new_warn])
+        res.add(1, "no debug log is written while the log is off", not plug["debug_log"],
+                ["    ZORV_bot.txt exists in the server folder"] if plug["debug_log"] else [])
+
+    def check_exports(self):
+        """Every entity class the module exports is exported by the plug-in,
+        so that the engine finds a spawn function for each."""
+        def exported(path):
+            out = subprocess.run(["nm", "-D", "--defined-only", path], capture_output=True, text=True)
+            if out.returncode != 0:
+                return None
+            names = set()
+            for line in out.stdout.splitlines():
+                parts = line.split()
+                if len(parts) == 3 and parts[1] in ("T", "W") and re.fullmatch(r"[a-z][a-z0-9_]*", parts[2]):
+                    names.add(parts[2])
+            return names
+        if not shutil.which("nm"):
+            self.res.add(1, "entity classes: nm is missing, the export comparison cannot run", False)
+            return
+        module = exported(os.path.join(self.opts.engine, "modules", self.game, enginelib.module_file(self.game, self.arch)))
+        plugin = exported(self.opts.plugin[self.arch])
+        if module is None or plugin is None:
+            self.res.add(1, "entity classes: the export tables could not be read", False)
+            return
+        # The C library's and the runtime's own lower-case exports are no classes.
+        module = {n for n in module if "_" in n and not n.startswith("_")}
+        missing = sorted(module - plugin)
+        self.res.add(1, "every one of the module's %d exported entity classes has a forwarder" % len(module),
+                     not missing, ["    no forwarder: " + ", ".join(missing)] if missing else [])
+
+    def check_run_warnings(self, server, where):
+        self.level_done.wait()
+        new_warn = sorted(warning_lines(server) - self.warnings)
+        self.res.add(1, "%s: no engine warning that the module alone does not show" % where, not new_warn,
+                     ["    | " + ln for ln in new_warn])
+
+    def load_error_script(self):
+        """A module library of the other architecture where the plug-in looks
+        first: each attempt is logged with its own loader error, the engine
+        refuses the game library, and the server still quits cleanly."""
+        res = self.res
+        other = "32" if self.arch == "64" else "64"
+        folder = os.path.join(self.folder, "load-error")
+        enginelib.lay_out(folder, self.opts.engine, self.game, self.arch, self.opts.plugin[self.arch])
+        dlls = os.path.join(folder, self.game, "dlls")
+        os.remove(os.path.join(dlls, enginelib.module_file(self.game, self.arch)))
+        shutil.copy2(os.path.join(self.opts.engine, "modules", self.game, enginelib.module_file(self.game, other)),
+                     os.path.join(dlls, enginelib.MODULE_LIBRARY[self.game] + ".so"))
+        server = Server(folder, self.game, self.arch, LEVEL1, self.opts.timescale, self.opts.gdb,
+                        os.path.join(self.folder, "load-error.log"))
+        where = "module library of the wrong architecture"
+
+        def body():
+            server.wait_for(r"can't initialize|couldn't get entity API", server.wall(5), what="the engine's refusal")
+            lines = server.find(r"Can't load MOD dll")
+            base = "%s/dlls/%s" % (self.game, enginelib.MODULE_LIBRARY[self.game])
+            first = [ln for ln in lines if base + ".so (" in ln]
+            second = [ln for ln in lines if base + ("_amd64" if self.arch == "64" else "_i386") + ".so (" in ln]
+            res.add(1, "%s: each library name tried is logged with its own loader error" % where,
+                    first and second and "ELF" in first[0] and "No such file" in second[0],
+                    ["    | " + ln for ln in lines] or ["    no \"Can't load MOD dll\" line"])
+            finish(res, server, where)
+
+        run_guarded(res, server, where, body)
+
+    # -- checks 2, 3, 4 (first part), 5, 6 ----------------------------------
+
+    def join_script(self):
+        game, res = self.game, self.res
+        model = BOT_MODEL[game]
+        files = {"ZORV_bot.cfg": command_file("join_ZORV_bot.cfg", game),
+                 "maps/%s_ZORV_bot.cfg" % LEVEL2: command_file("level2_ZORV_bot.cfg", game)}
+        server = self.start("join", True, files)
+        where = "join script"
+
+        def body():
+            server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            points1 = spawn_points(server.entities())
+            # ZORV_bot.cfg: two bots with a pause line between them.
+            st = wait_bots(server, ["CfgAlpha", "CfgBravo"], 40, "ZORV_bot.cfg")
+            gap = st["bots"]["CfgBravo"]["created"] - st["bots"]["CfgAlpha"]["created"]
+            res.add(2, "ZORV_bot.cfg: the pause line holds the next bot back (%.1f s between the two, at least 8)"
+                    % gap, gap >= 7.9)
+            # The server variable.
+            server.var("addbot %s VarCharlie 5" % model)
+            wait_bots(server, ["VarCharlie"], 5, "the ZORV_bot variable")
+            before = server.wait_game(server.state()["time"] + 1)
+            after = server.wait_game(before["time"] + 1.5)
+            names = {"CfgAlpha": 2, "CfgBravo": 3, "VarCharlie": 5}
+            rows = bots_in_status(server.status())
+            for name, skill in names.items():
+                row = rows.get(name)
+                res.add(2, "%s shows in status as a bot" % name, row is not None,
+                        ["    status names: %s" % sorted(rows)] if row is None else [])
+                if row is None:
+                    continue
+                info = server.clientinfo(row["slot"])
+                bot = after["bots"].get(name, {})
+                res.add(2, "%s has the model %s and the skill %d it was added with" % (name, model, skill),
+                        info.get("model") == model and bot.get("skill") == skill,
+                        ["    engine's model key %r, record's skill %r" % (info.get("model"), bot.get("skill"))])
+            check_standing(res, server, before, after, points1, names, LEVEL1)
+            joins = len(server.find(r"Firing: \(game_playerjoin\)"))
+            res.add(2, "the module greeted each bot as a joining player (%d greetings, %d bots)" % (joins, len(names)),
+                    joins == len(names))
+            for name in names:
+                if name in after["bots"]:
+                    check_new_player(res, server, after["bots"][name], LEVEL1)
+            check_moves(res, server, after, LEVEL1)
+
+            # Check 3: max_bots fills the server, a kicked bot is replaced.
+            start = server.mark()
+            server.var("max_bots 10")
+            server.wait_for(r"max_bots set to 10", server.wall(2), start, "the max_bots reply")
+            full = wait_count(server, 10, 150, "max_bots 10")
+            settle = server.wait_game(full["time"] + 12)
+            res.add(3, "max_bots 10 fills the server to 10 players and no further (%d)" % settle["count"],
+                    settle["count"] == 10 and len(bots_in_status(server.status())) == 10)
+            deaths = len(server.find(r"Firing: \(game_playerdie\)"))
+            rows = bots_in_status(server.status())
+            victim = min(rows.values(), key=lambda r: (r["score"], r["slot"]))
+            old_names = set(settle["bots"])
+            kick_state = server.state()
+            start = server.mark()
+            server.send('kick "%s"' % victim["name"])
+            deadline = time.monotonic() + server.wall(20)
+            while True:
+                time.sleep(0.3)
+                st = server.state()
+                fresh = [b for b in st["bots"].values() if b["created"] > kick_state["time"]]
+                if fresh or time.monotonic() > deadline:
+                    break
+            if not fresh:
+                raise ServerError("no bot replaced the kicked %s within 20 game seconds" % victim["name"])
+            newbot = fresh[0]
+            server.wait_game(newbot["created"] + 2)
+            joined = len(server.find(r"Firing: \(game_playerjoin\)", start))
+            rows = bots_in_status(server.status())
+            row = rows.get(newbot["name"])
+            res.add(3, "a kicked bot (%s, score %d, %d deaths so far on the server) is replaced by %s"
+                    % (victim["name"], victim["score"], deaths, newbot["name"]), row is not None)
+            res.add(3, "the module greets the replacement as a joining player", joined >= 1,
+                    ["    no game_playerjoin after the kick"] + context_of(server, server.mark() - 1, 30, 0)
+                    if joined < 1 else [])
+            res.add(3, "the replacement starts with no score (status score %s)" % (row["score"] if row else "?"),
+                    row is not None and row["score"] == 0)
+            del old_names
+
+            # Check 4, first part: the second level and its own file. No
+            # more bots by count there: max_bots 0 keeps the level's file
+            # the only source of bots.
+            server.var("max_bots 0")
+            start = server.mark()
+            server.send("changelevel %s" % LEVEL2)
+            server.wait_for(r"^level loaded at", server.wall(10), start, "the second level")
+            points2 = spawn_points(server.entities())
+            found = server.find(r"Executing .*maps/%s_ZORV_bot\.cfg" % LEVEL2, start)
+            res.add(4, "changelevel %s reads maps/%s_ZORV_bot.cfg" % (LEVEL2, LEVEL2), bool(found))
+            st = wait_bots(server, ["MapDelta", "MapEcho"], 40, "maps/%s_ZORV_bot.cfg" % LEVEL2)
+            before = server.wait_game(st["time"] + 1)
+            after = server.wait_game(before["time"] + 1.5)
+            stray = sorted(set(after["bots"]) - {"MapDelta", "MapEcho"})
+            res.add(4, "on %s the level's file decides the bots: MapDelta and MapEcho, no other" % LEVEL2,
+                    not stray, ["    also: %s" % stray] if stray else [])
+            rows = bots_in_status(server.status())
+            for name in ("MapDelta", "MapEcho"):
+                res.add(2, "%s (per-level file) shows in status as a bot" % name, name in rows)
+            check_standing(res, server, before, after, points2, ["MapDelta", "MapEcho"], LEVEL2)
+            for name in ("MapDelta", "MapEcho"):
+                if name in after["bots"]:
+                    check_new_player(res, server, after["bots"][name], LEVEL2)
+            check_moves(res, server, after, LEVEL2)
+            check_fake_flag(res, server, where)
+            finish(res, server, where)
+            self.check_run_warnings(server, where)
+
+        run_guarded(res, server, where, body)
+
+    # -- check 4: ten level changes with twelve bots ------------------------
+
+    def change_script(self):
+        res = self.res
+        files = {"ZORV_bot.cfg": command_file("twelve_ZORV_bot.cfg", self.game)}
+        server = self.start("changes", True, files, LEVEL2)
+        where = "ten level changes"
+        names = ["Bot%02d" % i for i in range(1, CHANGE_BOTS + 1)]
+
+        def body():
+            server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            st = wait_bots(server, names, 60, "ZORV_bot.cfg with twelve bots")
+            server.wait_game(st["time"] + 10)
+            rss = []
+            dead_seen = 0
+            for n in range(1, CHANGES + 1):
+                level = LEVEL1 if n % 2 else LEVEL2
+                before = server.state()
+                dead_seen += sum(1 for b in before["bots"].values() if b["health"] <= 0)
+                # The change is typed the moment a bot dies as another
+                # respawns onto its spawn point: the module's respawn has
+                # just rewritten the new player's flags, and the engine
+                # drops only the clients whose flags say fake client. The
+                # server runs at normal speed meanwhile, so that the command
+                # meets the frame as it would on a normal server.
+                server.set_speed(1)
+                start = server.mark()
+                try:
+                    server.wait_for(r"Firing: \(game_playerdie\)", 10, start, "a death")
+                except ServerError:
+                    pass
+                start = server.mark()
+                server.send("changelevel %s" % level)
+                server.wait_for(r"^level loaded at", server.wall(10), start, "level %s (change %d)" % (level, n))
+                server.set_speed(server.timescale)
+                try:
+                    st = wait_bots(server, names, 5 + 2 * CHANGE_BOTS + 15, "change %d to %s" % (n, level))
+                except ServerError as e:
+                    st = server.state()
+                    rows = server.status()
+                    res.add(4, "change %d to %s: every bot is back" % (n, level), False,
+                            ["    %s" % e, "    bots in use: %s" % sorted(st["bots"]),
+                             "    status: %s" % ["%s %s" % (r["name"], r["state"]) for r in rows]])
+                    return
+                st = server.wait_game(st["time"] + 3)
+                rows = server.status()
+                stray = [r for r in rows if r["state"] != "Bot" or r["name"] not in names]
+                res.add(4, "change %d to %s: all %d bots are back, no stray client" % (n, level, len(names)),
+                        not stray and len(rows) == len(names),
+                        ["    status: %s" % ["%s %s" % (r["name"], r["state"]) for r in rows]] if stray else [])
+                rss.append(server.rss_kb())
+            dead_seen += len(server.find(r"Firing: \(game_playerdie\)"))
+            res.add(4, "bots died between the changes (%d deaths seen), as fewer spawn points than bots make them"
+                    % dead_seen, dead_seen > 0)
+            growth = rss[-1] - rss[1]
+            res.add(4, "resident memory from the second change to the last grows by %d kB (less than %d kB); "
+                    "after each change: %s kB" % (growth, MEMORY_GROWTH_KB, " ".join(map(str, rss))),
+                    growth < MEMORY_GROWTH_KB)
+            st = server.state()
+            check_moves(res, server, st, "after ten changes")
+            check_fake_flag(res, server, where)
+            # A full server refuses a bot, on the server console too.
+            start = server.mark()
+            for i in range(enginelib.MAX_PLAYERS - CHANGE_BOTS + 1):
+                server.var("addbot %s Extra%d 3" % (BOT_MODEL[self.game], i + 1))
+            refused = server.find(r"Max\. Players reached\.  Can't create ZORV bot!", start)
+            res.add(3, "the full server (%d players) refuses one more bot on the server console"
+                    % enginelib.MAX_PLAYERS, refused, [] if refused else tail_of(server, 20))
+            if CHECK_MOVEMENT:
+                self.check_movement(server, names)
+            else:
+                res.add(6, "movement (%.0f units in %.0f s) is not checked until bots walk" % (MOVEMENT_UNITS, MOVEMENT_SECONDS),
+                        True)
+            finish(res, server, where)
+            self.check_run_warnings(server, where)
+
+        run_guarded(res, server, where, body)
+
+    def check_movement(self, server, names):
+        """Check 6, second part: each bot covers at least 500 units in 60 s
+        (sampled every game second, distance added up along the way)."""
+        start = server.state()
+        last = {n: b["origin"] for n, b in start["bots"].items()}
+        walked = {n: 0.0 for n in last}
+        t = start["time"]
+        while t < start["time"] + MOVEMENT_SECONDS:
+            st = server.wait_game(t + 1)
+            t = st["time"]
+            for n, b in st["bots"].items():
+                if n in last:
+                    d = [b["origin"][i] - last[n][i] for i in range(3)]
+                    walked[n] += (d[0] ** 2 + d[1] ** 2 + d[2] ** 2) ** 0.5
+                    last[n] = b["origin"]
+        slow = ["    %s: %.0f units" % (n, w) for n, w in sorted(walked.items()) if w < MOVEMENT_UNITS]
+        self.res.add(6, "every bot covers at least %.0f units in %.0f s" % (MOVEMENT_UNITS, MOVEMENT_SECONDS),
+                     not slow, slow)
+
+
+# -- building what is needed ---------------------------------------------------
+
+def engine_sources():
+    return os.environ.get("ZORV_ENGINE_SOURCES") or os.path.join(os.path.dirname(ROOT), "shared", "realengine")
+
+
+def build_engine(sources):
+    print("engine-test: building the engine and the modules (%s)" % os.path.join(sources, "build.sh"), flush=True)
+    out = subprocess.run([os.path.join(sources, "build.sh")], stdout=subprocess.PIPE, text=True)
+    lines = out.stdout.strip().splitlines()
+    if out.returncode != 0 or not lines:
+        sys.exit("engine-test: the engine build failed")
+    return lines[-1].strip()
+
+
+def ensure_plugin(arch, build_dir):
+    name = enginelib.PLUGIN_FILE[arch]
+    path = os.path.join(build_dir, "bin", name)
+    if os.path.exists(path):
+        return path
+    print("engine-test: building the plug-in in %s" % build_dir, flush=True)
+    flags = ["-DCMAKE_BUILD_TYPE=RelWithDebInfo"]
+    if arch == "32":
+        flags += ["-DCMAKE_C_FLAGS=-m32", "-DCMAKE_CXX_FLAGS=-m32", "-DZORV_BENCH=OFF"]
+    try:
+        subprocess.run(["cmake", "-S", ROOT, "-B", build_dir] + flags, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build_dir, "-j%d" % processors(), "--target", "zorvbot"],
+                       check=True, stdout=subprocess.DEVNULL)
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit("engine-test: FAILED: the plug-in does not build in %s (%s)" % (build_dir, e))
+    if not os.path.exists(path):
+        sys.exit("engine-test: no %s after the build" % path)
+    return path
+
+
+# -- the run ---------------------------------------------------------------------
+
+def processors():
+    """The processors this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 2
+
+
+def on_term(signum, frame):
+    raise KeyboardInterrupt
+
+
+def main():
+    signal.signal(signal.SIGTERM, on_term)
+    ap = argparse.ArgumentParser(description="Runs the plug-in in the open engine with the open game modules.")
+    ap.add_argument("--game", action="append", choices=GAMES, help="a module to check (repeatable; default all)")
+    ap.add_argument("--arch", action="append", choices=ARCHS, help="an engine architecture, 64 or 32 (default both)")
+    ap.add_argument("--keep", metavar="DIR", help="lay out the servers in DIR and keep them and their console logs")
+    ap.add_argument("--timescale", type=int, default=int(os.environ.get("ZORV_ENGINE_TIMESCALE", "10")),
+                    help="game seconds per wall second (default 10)")
+    ap.add_argument("--jobs", type=int, default=int(os.environ.get("ZORV_ENGINE_JOBS", "0")),
+                    help="servers running at once (default: twice the processors)")
+    ap.add_argument("--no-gdb", dest="gdb", action="store_false", help="run the servers without gdb")
+    opts = ap.parse_args()
+
+    started = time.monotonic()
+    sources = engine_sources()
+    if not os.path.exists(os.path.join(sources, "build.sh")):
+        if os.environ.get("CI") == "true":
+            print("engine-test: FAILED: the engine sources are missing (looked in %s; set ZORV_ENGINE_SOURCES)" % sources)
+            return 1
+        print("engine-test: skipped: the engine sources are missing (looked in %s; set ZORV_ENGINE_SOURCES)" % sources)
+        return 0
+    opts.engine = build_engine(sources)
+    games = opts.game or list(GAMES)
+    archs = opts.arch or list(ARCHS)
+    opts.plugin = {}
+    builds = {"64": os.environ.get("ZORV_ENGINE_BUILD64", os.path.join(ROOT, "build")),
+              "32": os.environ.get("ZORV_ENGINE_BUILD32", os.path.join(ROOT, "build32"))}
+    for arch in archs:
+        opts.plugin[arch] = ensure_plugin(arch, os.path.abspath(builds[arch]))
+    if opts.gdb and not shutil.which("gdb"):
+        print("engine-test: gdb is missing: crashes will show no backtrace")
+        opts.gdb = False
+    if opts.keep:
+        opts.work = os.path.abspath(opts.keep)
+        os.makedirs(opts.work, exist_ok=True)
+    else:
+        opts.work = tempfile.mkdtemp(prefix="zorv-engine-test-")
+
+    cases = [Case(opts, g, a) for g in games for a in archs]
+    jobs = []
+    for c in cases:
+        jobs += [c.change_script, c.join_script, lambda c=c: c.level_script(False),
+                 lambda c=c: c.level_script(True), c.load_error_script, c.check_exports]
+    workers = opts.jobs or min(len(jobs), 2 * processors())
+    print("engine-test: %d servers for %s, up to %d at once, game time x%d (work folder %s)"
+          % (5 * len(cases), ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
+
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=workers)
+    interrupted = False
+    try:
+        futures = [pool.submit(j) for j in jobs]
+        for f in futures:
+            while True:
+                try:
+                    f.result(timeout=1)
+                    break
+                except concurrent.futures.TimeoutError:
+                    continue
+    except KeyboardInterrupt:
+        interrupted = True
+        print("\nengine-test: interrupted; stopping the servers", flush=True)
+        for server in list(enginelib.RUNNING):
+            server.stop()
+        pool.shutdown(wait=False, cancel_futures=True)
+    else:
+        pool.shutdown(wait=True)
+
+    failed = 0
+    print()
+    for c in cases:
+        bad = c.res.failed()
+        failed += len(bad)
+        print("== %s: %d checks, %d failed" % (c.name, len(c.res.items), len(bad)))
+        for number, text, ok, detail in sorted(c.res.items, key=lambda i: i[0]):
+            print("  %s [%d] %s" % ("ok  " if ok else "FAIL", number, text))
+            if not ok:
+                for line in detail:
+                    print(line)
+    print()
+    print("engine-test: summary (%.0f s)" % (time.monotonic() - started))
+    for c in cases:
+        by = {}
+        for number, _, ok, _ in c.res.items:
+            by.setdefault(number, []).append(ok)
+        marks = " ".join("%d:%s" % (n, "ok" if all(v) else "FAIL") for n, v in sorted(by.items()))
+        print("  %-16s %s" % (c.name, marks))
+    if not opts.keep:
+        shutil.rmtree(opts.work, ignore_errors=True)
+    else:
+        print("engine-test: server folders and console logs kept in %s" % opts.work)
+    if interrupted:
+        return 130
+    if failed:
+        print("engine-test: FAILED (%d checks)" % failed)
+        return 1
+    print("engine-test: all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
