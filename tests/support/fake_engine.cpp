@@ -1,6 +1,7 @@
 // The fake engine's stub functions and set-up helpers.
 #include "support/fake_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -307,9 +308,70 @@ static float RandomFloat(float low, float)
     return answer;
 }
 
+// Where the segment a..b enters the box: false when it misses it or only
+// touches it. A start inside the box answers fraction 0 and inside.
+static bool SolidEntry(const float *a, const float *b, const FakeSolid &box, double *fraction, int *axis, bool *inside)
+{
+    const float lo[3] = {box.mins.x, box.mins.y, box.mins.z};
+    const float hi[3] = {box.maxs.x, box.maxs.y, box.maxs.z};
+    double enter = -1.0, leave = 2.0;
+    *axis = -1;
+    for (int k = 0; k < 3; k++) {
+        double d = double(b[k]) - a[k];
+        if (d == 0.0) {
+            if (a[k] <= lo[k] || a[k] >= hi[k])
+                return false;
+            continue;
+        }
+        double t0 = (lo[k] - double(a[k])) / d, t1 = (hi[k] - double(a[k])) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            *axis = k;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (enter >= leave || leave <= 0.0 || enter >= 1.0)
+        return false;
+    *inside = enter < 0.0;
+    *fraction = *inside ? 0.0 : enter;
+    return true;
+}
+
+static void SolidTrace(const float *start, const float *end, int flags, edict_t *skip, TraceResult *ptr)
+{
+    *ptr = TraceResult{};
+    ptr->flFraction = 1.0f;
+    ptr->pHit = World();
+    double best = 2.0;
+    for (const FakeSolid &box : fake.solids) {
+        if ((box.monster && (flags & 1)) || (skip && box.entity == skip))
+            continue;
+        double fraction;
+        int axis;
+        bool inside;
+        if (!SolidEntry(start, end, box, &fraction, &axis, &inside) || fraction >= best)
+            continue;
+        best = fraction;
+        ptr->flFraction = static_cast<float>(fraction);
+        ptr->fStartSolid = inside ? 1 : 0;
+        ptr->pHit = box.entity ? box.entity : World();
+        ptr->vecPlaneNormal = Vector();
+        if (!inside && axis >= 0)
+            ptr->vecPlaneNormal[axis] = end[axis] > start[axis] ? -1.0f : 1.0f;
+    }
+    for (int k = 0; k < 3; k++)
+        ptr->vecEndPos[k] = static_cast<float>(start[k] + (double(end[k]) - start[k]) * ptr->flFraction);
+}
+
 static void TraceLine(const float *start, const float *end, int flags, edict_t *skip, TraceResult *ptr)
 {
     fake.traces.push_back({Vector(start), Vector(end), flags, skip});
+    if (!fake.solids.empty()) {
+        SolidTrace(start, end, flags, skip, ptr);
+        return;
+    }
     *ptr = fake.trace_result;
     if (ptr->flFraction >= 1.0f)
         ptr->vecEndPos = Vector(end);

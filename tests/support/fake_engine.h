@@ -54,6 +54,18 @@ struct FakeContentsBox {
     int contents;
 };
 
+// A solid box of the world. While FakeEngine::solids holds any, line traces
+// are answered from them (trace_result is then unused): the nearest box the
+// segment enters, its face's normal and its entity (null: the world). A
+// segment that only touches a face, or ends on it, passes. Monster boxes are
+// passed by traces that ignore monsters; the trace's skip entity is passed.
+struct FakeSolid {
+    Vector mins;
+    Vector maxs;
+    edict_t *entity;
+    bool monster;
+};
+
 struct FakeCvar {
     std::string string;
     float value;
@@ -97,7 +109,8 @@ struct FakeEngine {
     std::vector<std::pair<edict_t *, Vector>> origin_calls;
     std::vector<std::pair<int, int>> random_long_calls;
 
-    TraceResult trace_result;            // copied into every trace
+    TraceResult trace_result;            // copied into every trace while solids is empty
+    std::vector<FakeSolid> solids;       // the world's solid boxes, when traces are to hit them
     std::vector<FakeContentsBox> contents;
     std::deque<int> random_longs;        // answers of pfnRandomLong; low end when empty
     std::deque<float> random_floats;     // answers of pfnRandomFloat; low end when empty

@@ -1,0 +1,537 @@
+// The local movement skills: line-trace probes around the bot (walls ahead
+// and beside, obstacles to jump onto or duck under, drops and lava), turns
+// away from walls and edges, ladders, swimming out of deep water, lift
+// rides and following a player who used the bot.
+#include <cmath>
+#include <cstring>
+
+#include "navigation/navigation.h"
+#include "util/util.h"
+#include "waypoints/waypoints.h"
+
+// Wall probes: the two front corners, and straight ahead or to a side.
+constexpr float CORNER_AHEAD = 20.0f;
+constexpr float CORNER_SIDE = 20.0f;
+constexpr float WALL_RANGE = 40.0f;
+// A time below this has never been set (wall_on_left, wall_on_right).
+constexpr float WALL_TIME_UNSET = 1.0f;
+
+// Jump and duck probes: how far ahead, how far beside the centre, and the
+// heights above the origin (the middle of a standing player, 36 units above
+// the feet). A jump lifts the feet 45 units; a ducking player is 36 tall.
+constexpr float OBSTACLE_AHEAD = 24.0f;
+constexpr float OBSTACLE_SIDE = 16.0f;
+constexpr float JUMP_LOW_HEIGHT = 10.0f;
+constexpr float JUMP_HIGH_HEIGHT = 30.0f;
+constexpr float JUMP_LOW_SPACE_TOP = 72.0f;
+constexpr float JUMP_LOW_SPACE_BOTTOM = 45.0f;
+constexpr float JUMP_SPACE_TOP = 108.0f;
+constexpr float JUMP_SPACE_BOTTOM = 9.0f;
+constexpr float DUCK_HEIGHT = 1.0f;          // one unit above a ducking player's head
+constexpr float DUCK_SPACE_BOTTOM = -35.0f;  // one unit above the feet
+constexpr float DUCK_SPACE_RISE = 72.0f;
+
+// Random turns: the chance of turning round, and the range of a side turn.
+constexpr int TURN_ROUND_PERCENT = 10;
+constexpr int RANDOM_TURN_LOW = 30;
+constexpr int RANDOM_TURN_HIGH = 60;
+
+// Drops: the look-ahead is a tenth of the full speed plus this; ground must
+// lie within the depth below it. The edge test runs this far below the
+// origin (standing or ducking), just under the floor the bot stands on.
+constexpr float DROP_REACH_BASE = 80.0f;
+constexpr float DROP_REACH_SPEED_DIVISOR = 10.0f;
+constexpr float DROP_DEPTH = 800.0f;
+constexpr float EDGE_DEPTH_STANDING = 40.0f;
+constexpr float EDGE_DEPTH_DUCKING = 22.0f;
+constexpr float DROP_FORGET_TIME = 1.0f;
+constexpr float DROP_HEADING_STEP = 30.0f;
+constexpr int DROP_HEADING_TRIES = 6;
+
+// Walls turned from: the side headings lie a quarter turn off the surface's
+// normal, and with an even chance a few degrees further.
+constexpr float WALL_TURN_SIDE = 90.0f;
+constexpr float WALL_TURN_EXTRA_LOW = 5.0f;
+constexpr float WALL_TURN_EXTRA_HIGH = 20.0f;
+
+// Ladders: the wall behind the rungs is looked for this far from the eyes,
+// in steps of this many degrees to each side of the view, and climbed with
+// the view pitched this far up or down.
+constexpr float LADDER_PROBE_RANGE = 30.0f;
+constexpr int LADDER_SEARCH_STEP = 10;
+constexpr int LADDER_SEARCH_END = 180;
+constexpr float LADDER_PITCH = 60.0f;
+constexpr int LADDER_UNDECIDED = 0;
+constexpr int LADDER_UP = 1;
+constexpr int LADDER_DOWN = 2;
+// Not moving although the bot meant to (the stuck rule of the think step).
+constexpr float STUCK_MOVED = 1.0f;
+constexpr float STUCK_SPEED = 1.0f;
+
+// Water: the view pitch when swimming up, and the probes for dry land.
+constexpr float SWIM_PITCH = -60.0f;
+constexpr float SWIM_PROBE_RANGE = 90.0f;
+
+// Lifts: how long the lift may keep still after the press, and the exit
+// probes (level, then looking 45 degrees down at the floor).
+constexpr float LIFT_WAIT_TIME = 2.0f;
+constexpr float LIFT_MOVED = 1.0f;
+constexpr float LIFT_EXIT_LEVEL = 90.0f;
+constexpr float LIFT_EXIT_DOWN = 100.0f;
+constexpr float LIFT_EXIT_PITCH = 45.0f;
+
+// Following: the user may be out of sight this long; full speed beyond the
+// far distance, half speed beyond the near one, standing inside it.
+constexpr float FOLLOW_LOST_TIME = 5.0f;
+constexpr float FOLLOW_FAR = 200.0f;
+constexpr float FOLLOW_NEAR = 50.0f;
+
+constexpr float HALF_TURN = 180.0f;
+constexpr float QUARTER_TURN = 90.0f;
+
+// Traces and axes.
+
+static bool Blocked(const TraceResult &tr) { return tr.flFraction < 1.0f; }
+
+static Vector Eyes(const edict_t *pEdict) { return pEdict->v.origin + pEdict->v.view_ofs; }
+
+// A probe from start to end that passes the bot itself; true when blocked.
+static bool Probe(const edict_t *pEdict, const Vector &start, const Vector &end, bool ignore_monsters,
+                  TraceResult *tr)
+{
+    UTIL_Trace(start, end, ignore_monsters, const_cast<edict_t *>(pEdict), tr);
+    return Blocked(*tr);
+}
+
+static bool Probe(const edict_t *pEdict, const Vector &start, const Vector &end, bool ignore_monsters = false)
+{
+    TraceResult tr;
+    return Probe(pEdict, start, end, ignore_monsters, &tr);
+}
+
+struct Axes {
+    Vector forward;
+    Vector right;
+};
+
+static Axes AxesOf(const Vector &angles)
+{
+    UTIL_MakeAxes(angles);
+    return {gpGlobals->v_forward, gpGlobals->v_right};
+}
+
+static Axes ViewAxes(const edict_t *pEdict) { return AxesOf(pEdict->v.v_angle); }
+
+// The view's axes with the pitch set to 0.
+static Axes FlatAxesOfYaw(const edict_t *pEdict, float yaw)
+{
+    return AxesOf(Vector(0.0f, yaw, pEdict->v.v_angle.z));
+}
+
+static Axes FlatAxes(const edict_t *pEdict) { return FlatAxesOfYaw(pEdict, pEdict->v.v_angle.y); }
+
+static Vector Up(float height) { return Vector(0.0f, 0.0f, height); }
+
+static void TurnIdealYawBy(edict_t *pEdict, float degrees)
+{
+    pEdict->v.ideal_yaw += degrees;
+    NormalizeIdealYaw(pEdict);
+}
+
+// Walls.
+
+bool BotObstacleAhead(BotRecord *pBot)
+{
+    const edict_t *pEdict = pBot->edict;
+    Axes axes = ViewAxes(pEdict);
+    Vector origin = pEdict->v.origin;
+    Vector ahead = origin + axes.forward * CORNER_AHEAD;
+    if (!Probe(pEdict, origin, ahead + axes.right * CORNER_SIDE))
+        return false;
+    return Probe(pEdict, origin, ahead - axes.right * CORNER_SIDE);
+}
+
+bool BotWallAhead(BotRecord *pBot, TraceResult *tr)
+{
+    TraceResult local;
+    if (!tr)
+        tr = &local;
+    const edict_t *pEdict = pBot->edict;
+    Axes axes = ViewAxes(pEdict);
+    Vector eyes = Eyes(pEdict);
+    if (Probe(pEdict, eyes, eyes + axes.forward * WALL_RANGE, false, tr))
+        return true;
+    Vector origin = pEdict->v.origin;
+    return Probe(pEdict, origin, origin + axes.forward * WALL_RANGE, false, tr);
+}
+
+// With an even chance, a few degrees to push a side heading further from
+// the wall's normal; else 0.
+static float WallTurnExtra()
+{
+    if (engine_funcs.pfnRandomLong(1, 100) > 50)
+        return 0.0f;
+    return engine_funcs.pfnRandomFloat(WALL_TURN_EXTRA_LOW, WALL_TURN_EXTRA_HIGH);
+}
+
+// Angle between two headings of 0..360, folded once.
+static float HeadingGap(float a, float b)
+{
+    float gap = std::fabs(a - b);
+    if (gap > 179.0f)
+        gap = std::fabs(gap - 360.0f);
+    return gap;
+}
+
+void BotTurnFromWall(BotRecord *pBot, const TraceResult *tr, bool reverse)
+{
+    edict_t *pEdict = pBot->edict;
+    float back = pEdict->v.v_angle.y + HALF_TURN;
+    if (back > 359.0f)
+        back -= 360.0f;
+    float normal = UTIL_AnglesOf(tr->vecPlaneNormal).y;
+    if (reverse)
+        normal -= HALF_TURN;
+    if (normal < 0.0f)
+        normal += 360.0f;
+    // The two headings a quarter turn off the normal.
+    float a = normal - WALL_TURN_SIDE - WallTurnExtra();
+    if (a < 0.0f)
+        a += 360.0f;
+    float b = normal + WALL_TURN_SIDE + WallTurnExtra();
+    if (b > 359.0f)
+        b -= 360.0f;
+    // The side heading farther from straight back; ties go to b.
+    float heading = HeadingGap(back, a) <= HeadingGap(back, b) ? b : a;
+    if (heading > HALF_TURN)
+        heading -= 360.0f;
+    pEdict->v.ideal_yaw = heading;
+    NormalizeIdealYaw(pEdict);
+}
+
+static bool WallBeside(BotRecord *pBot, float side, float *first_seen)
+{
+    const edict_t *pEdict = pBot->edict;
+    Axes axes = ViewAxes(pEdict);
+    Vector origin = pEdict->v.origin;
+    if (!Probe(pEdict, origin, origin + axes.right * (side * WALL_RANGE)))
+        return false;
+    if (*first_seen < WALL_TIME_UNSET)
+        *first_seen = gpGlobals->time;
+    return true;
+}
+
+bool BotWallOnLeft(BotRecord *pBot) { return WallBeside(pBot, -1.0f, &pBot->wall_on_left); }
+
+bool BotWallOnRight(BotRecord *pBot) { return WallBeside(pBot, 1.0f, &pBot->wall_on_right); }
+
+// Jumping and ducking.
+
+// Forward probes at a height from the centre, the right and the left, in
+// that order; true at the first blocked one.
+static bool AnyForwardBlocked(const edict_t *pEdict, const Axes &axes, float height)
+{
+    const float sides[3] = {0.0f, OBSTACLE_SIDE, -OBSTACLE_SIDE};
+    for (float side : sides) {
+        Vector start = pEdict->v.origin + axes.right * side + Up(height);
+        if (Probe(pEdict, start, start + axes.forward * OBSTACLE_AHEAD))
+            return true;
+    }
+    return false;
+}
+
+// Vertical probes from one height to another at the point ahead, in the
+// centre and shifted right and left; with want_blocked, true when all are
+// blocked, otherwise true when all are clear.
+static bool AllVertical(const edict_t *pEdict, const Axes &axes, float from, float to, bool want_blocked)
+{
+    const float sides[3] = {0.0f, OBSTACLE_SIDE, -OBSTACLE_SIDE};
+    Vector ahead = pEdict->v.origin + axes.forward * OBSTACLE_AHEAD;
+    for (float side : sides) {
+        Vector point = ahead + axes.right * side;
+        if (Probe(pEdict, point + Up(from), point + Up(to)) != want_blocked)
+            return false;
+    }
+    return true;
+}
+
+bool BotCanJumpObstacle(BotRecord *pBot)
+{
+    const edict_t *pEdict = pBot->edict;
+    Axes axes = FlatAxes(pEdict);
+    bool low = AnyForwardBlocked(pEdict, axes, JUMP_LOW_HEIGHT);
+    if (low && AnyForwardBlocked(pEdict, axes, JUMP_HIGH_HEIGHT))
+        return false;
+    if (low)
+        return AllVertical(pEdict, axes, JUMP_LOW_SPACE_TOP, JUMP_LOW_SPACE_BOTTOM, false);
+    return AllVertical(pEdict, axes, JUMP_SPACE_TOP, JUMP_SPACE_BOTTOM, false);
+}
+
+// The way must be open one unit above a ducking player's head (what stops
+// the standing bot is higher), and something must hang overhead just
+// ahead, low enough to stop a standing player.
+bool BotCanDuckObstacle(BotRecord *pBot)
+{
+    const edict_t *pEdict = pBot->edict;
+    Axes axes = FlatAxes(pEdict);
+    if (AnyForwardBlocked(pEdict, axes, DUCK_HEIGHT))
+        return false;
+    return AllVertical(pEdict, axes, DUCK_SPACE_BOTTOM, DUCK_SPACE_BOTTOM + DUCK_SPACE_RISE, true);
+}
+
+void BotRandomTurn(BotRecord *pBot)
+{
+    edict_t *pEdict = pBot->edict;
+    pBot->move_speed = 0.0f;
+    if (engine_funcs.pfnRandomLong(1, 100) <= TURN_ROUND_PERCENT) {
+        TurnIdealYawBy(pEdict, HALF_TURN);
+        return;
+    }
+    float turn = static_cast<float>(engine_funcs.pfnRandomLong(RANDOM_TURN_LOW, RANDOM_TURN_HIGH));
+    TurnIdealYawBy(pEdict, pBot->wander_dir == 1 ? turn : -turn);
+}
+
+// Drops.
+
+// Nothing to stand on within the drop depth below the point, or only lava.
+static bool DropBelow(const edict_t *pEdict, const Vector &point)
+{
+    TraceResult tr;
+    if (!Probe(pEdict, point, point - Up(DROP_DEPTH), true, &tr))
+        return true;
+    return UTIL_Contents(tr.vecEndPos) == CONTENTS_LAVA;
+}
+
+static void ForgetTargetsAtDrop(BotRecord *pBot)
+{
+    float now = gpGlobals->time;
+    if (pBot->enemy) {
+        pBot->enemy = nullptr;
+        pBot->find_enemy_time = now + DROP_FORGET_TIME;
+    }
+    pBot->find_item_time = now + DROP_FORGET_TIME;
+}
+
+// Turns in steps of 30 degrees, to one side chosen at random, to the first
+// heading with open way and ground ahead; at most a half turn.
+static void SearchHeadingFromDrop(BotRecord *pBot, float reach)
+{
+    edict_t *pEdict = pBot->edict;
+    float direction = engine_funcs.pfnRandomLong(1, 100) <= 50 ? 1.0f : -1.0f;
+    float yaw = pEdict->v.v_angle.y;
+    Vector origin = pEdict->v.origin;
+    for (int i = 0; i < DROP_HEADING_TRIES; i++) {
+        yaw += direction * DROP_HEADING_STEP;
+        if (yaw > 360.0f)
+            yaw -= 360.0f;
+        if (yaw < -360.0f)
+            yaw += 360.0f;
+        Vector ahead = origin + FlatAxesOfYaw(pEdict, yaw).forward * reach;
+        if (!Probe(pEdict, origin, ahead) && !DropBelow(pEdict, ahead))
+            break;
+    }
+    pEdict->v.ideal_yaw = yaw;
+    NormalizeIdealYaw(pEdict);
+}
+
+void BotAvoidDrop(BotRecord *pBot)
+{
+    edict_t *pEdict = pBot->edict;
+    float reach = pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
+    Vector origin = pEdict->v.origin;
+    Vector ahead = origin + FlatAxes(pEdict).forward * reach;
+    if (Probe(pEdict, origin, ahead, true) || !DropBelow(pEdict, ahead))
+        return;
+    ForgetTargetsAtDrop(pBot);
+    // The edge's face, just under the floor between the point ahead and the bot.
+    float depth = (pEdict->v.flags & FL_DUCKING) ? EDGE_DEPTH_DUCKING : EDGE_DEPTH_STANDING;
+    TraceResult tr;
+    if (Probe(pEdict, ahead - Up(depth), origin - Up(depth), true, &tr))
+        BotTurnFromWall(pBot, &tr, false);
+    else
+        SearchHeadingFromDrop(pBot, reach);
+}
+
+// Ladders.
+
+static float Wrap360(float yaw)
+{
+    if (yaw < 0.0f)
+        yaw += 360.0f;
+    if (yaw > 360.0f)
+        yaw -= 360.0f;
+    return yaw;
+}
+
+static bool HitsFuncWall(const TraceResult &tr)
+{
+    return tr.pHit && std::strcmp(UTIL_StringOf(tr.pHit->v.classname), "func_wall") == 0;
+}
+
+// A probe from the eyes at the view's yaw turned by offset; true when it
+// met something (the trace goes back in tr).
+static bool LadderProbe(const edict_t *pEdict, float offset, TraceResult *tr)
+{
+    const Vector &view = pEdict->v.v_angle;
+    Vector eyes = Eyes(pEdict);
+    Axes axes = AxesOf(Vector(view.x, Wrap360(view.y + offset), view.z));
+    return Probe(pEdict, eyes, eyes + axes.forward * LADDER_PROBE_RANGE, false, tr);
+}
+
+// Looks for the wall behind the ladder on both sides of the view; the
+// ladder is faced when found, else the bot keeps its heading.
+static void FaceLadder(edict_t *pEdict)
+{
+    for (int a = 0; a < LADDER_SEARCH_END; a += LADDER_SEARCH_STEP) {
+        TraceResult tr;
+        float offset = static_cast<float>(a);
+        bool found = LadderProbe(pEdict, offset, &tr) ? HitsFuncWall(tr)
+                                                      : LadderProbe(pEdict, -offset, &tr) && HitsFuncWall(tr);
+        if (found) {
+            float yaw = UTIL_AnglesOf(tr.vecPlaneNormal).y + HALF_TURN;
+            if (yaw > HALF_TURN)
+                yaw -= 360.0f;
+            pEdict->v.ideal_yaw = yaw;
+            NormalizeIdealYaw(pEdict);
+            return;
+        }
+    }
+    pEdict->v.ideal_yaw = pEdict->v.v_angle.y;
+    NormalizeIdealYaw(pEdict);
+}
+
+void BotClimbLadder(BotRecord *pBot, float moved)
+{
+    edict_t *pEdict = pBot->edict;
+    if (pBot->ladder_dir == LADDER_UNDECIDED)
+        FaceLadder(pEdict);
+    bool stuck = moved <= STUCK_MOVED && pBot->prev_speed >= STUCK_SPEED;
+    float &pitch = pEdict->v.v_angle.x;
+    if (pBot->ladder_dir == LADDER_UP) {
+        pitch = -LADDER_PITCH;
+        if (stuck) {
+            pitch = LADDER_PITCH;
+            pBot->ladder_dir = LADDER_DOWN;
+        }
+    } else if (pBot->ladder_dir == LADDER_DOWN) {
+        pitch = LADDER_PITCH;
+        if (stuck) {
+            pitch = -LADDER_PITCH;
+            pBot->ladder_dir = LADDER_UP;
+        }
+    } else {
+        pitch = -LADDER_PITCH;
+        pBot->ladder_dir = LADDER_UP;
+    }
+    pEdict->v.button |= IN_FORWARD;
+}
+
+// Water.
+
+// Looking up out of the water: open air ahead, and dry ground below it.
+static bool DryLandAhead(const edict_t *pEdict)
+{
+    Vector eyes = Eyes(pEdict);
+    Vector ahead = eyes + ViewAxes(pEdict).forward * SWIM_PROBE_RANGE;
+    if (Probe(pEdict, eyes, ahead) || UTIL_Contents(ahead) != CONTENTS_EMPTY)
+        return false;
+    TraceResult tr;
+    return Probe(pEdict, ahead, ahead - Up(SWIM_PROBE_RANGE), false, &tr) &&
+           UTIL_Contents(tr.vecEndPos) != CONTENTS_WATER;
+}
+
+void BotSwimUp(BotRecord *pBot)
+{
+    edict_t *pEdict = pBot->edict;
+    if (num_waypoints > 0 && pBot->exit_water_time < gpGlobals->time && BotSeekWaypoint(pBot))
+        return;
+    pEdict->v.v_angle.x = SWIM_PITCH;
+    pEdict->v.button |= IN_FORWARD;
+    if (DryLandAhead(pEdict))
+        pEdict->v.button |= IN_JUMP;
+}
+
+// Lifts.
+
+// An exit: level way open for 90 units, and floor met looking 45 degrees
+// down along the same heading. A side's level probe runs along the view's
+// right axis; its floor probe along that side's heading, since the right
+// axis does not tilt with the pitch.
+static bool ExitOpen(const edict_t *pEdict, const Vector &level_dir, float heading_offset)
+{
+    Vector eyes = Eyes(pEdict);
+    if (Probe(pEdict, eyes, eyes + level_dir * LIFT_EXIT_LEVEL))
+        return false;
+    const Vector &view = pEdict->v.v_angle;
+    Vector down = AxesOf(Vector(view.x + LIFT_EXIT_PITCH, view.y + heading_offset, view.z)).forward;
+    return Probe(pEdict, eyes, eyes + down * LIFT_EXIT_DOWN);
+}
+
+// The lift has stopped: keep the heading when the way ahead leads off it,
+// else turn right, left or round.
+static void PickLiftExit(edict_t *pEdict)
+{
+    Axes axes = ViewAxes(pEdict);
+    if (ExitOpen(pEdict, axes.forward, 0.0f))
+        return;
+    if (ExitOpen(pEdict, axes.right, -QUARTER_TURN))
+        TurnIdealYawBy(pEdict, -QUARTER_TURN);
+    else if (ExitOpen(pEdict, axes.right * -1.0f, QUARTER_TURN))
+        TurnIdealYawBy(pEdict, QUARTER_TURN);
+    else
+        TurnIdealYawBy(pEdict, HALF_TURN);
+}
+
+void BotRideLift(BotRecord *pBot, float moved)
+{
+    edict_t *pEdict = pBot->edict;
+    float now = gpGlobals->time;
+    if (pBot->use_button_time == now) {
+        pEdict->v.button = IN_USE;
+        TurnIdealYawBy(pEdict, HALF_TURN);
+    }
+    if (pBot->use_button_time + LIFT_WAIT_TIME < now && !pBot->lift_moving) {
+        pBot->use_button = 0;
+        pBot->move_speed = pBot->max_speed;
+    }
+    if (moved > LIFT_MOVED && !pBot->lift_moving)
+        pBot->lift_moving = 1;
+    if (moved <= LIFT_MOVED && pBot->lift_moving) {
+        pBot->use_button = 0;
+        PickLiftExit(pEdict);
+        BotTurnYaw(pBot, pEdict->v.yaw_speed);
+        pBot->move_speed = pBot->max_speed;
+    }
+}
+
+// Following a player.
+
+bool BotFollowUser(BotRecord *pBot)
+{
+    edict_t *pEdict = pBot->edict;
+    edict_t *pUser = pBot->user;
+    if (!pUser || !UTIL_IsAlive(pUser)) {
+        pBot->user = nullptr;
+        return false;
+    }
+    Vector target = UTIL_EyePosition(pUser);
+    float now = gpGlobals->time;
+    bool seen = UTIL_InViewCone(target, pEdict) && UTIL_IsVisible(target, pEdict);
+    if (!seen && pBot->use_time + FOLLOW_LOST_TIME <= now) {
+        pBot->user = nullptr;
+        return false;
+    }
+    if (seen)
+        pBot->use_time = now;
+    Vector to_user = target - pEdict->v.origin;
+    pEdict->v.ideal_yaw = UTIL_AnglesOf(to_user).y;
+    NormalizeIdealYaw(pEdict);
+    float distance = to_user.Length();
+    if (distance > FOLLOW_FAR)
+        pBot->move_speed = pBot->max_speed;
+    else if (distance > FOLLOW_NEAR)
+        pBot->move_speed = pBot->max_speed / 2.0f;
+    else
+        pBot->move_speed = 0.0f;
+    return true;
+}

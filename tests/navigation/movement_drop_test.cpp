@@ -1,0 +1,133 @@
+// Keeping off drops and lava: when a drop counts, what the bot forgets, the
+// turn along an edge's face, and the search for a heading with ground. The
+// bot stands at the origin facing +x; at full speed 320 it looks 112 units
+// ahead.
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "navigation/movement_fixture.h"
+
+namespace {
+
+// A slab of floor (top at z = 0) over a range of x and y.
+FakeSolid Slab(float x0, float x1, float y0 = -4000, float y1 = 4000, float thickness = 16)
+{
+    return Box(Vector(x0, y0, -thickness), Vector(x1, y1, 0));
+}
+
+struct DropCase {
+    const char *name;
+    std::vector<FakeSolid> boxes;
+    std::vector<FakeContentsBox> contents;
+    float max_speed;
+    bool ducking;
+    std::vector<int> draws;   // the search direction, then the wall turn's chances
+    bool drop;                // the bot saw a drop (and forgot its targets)
+    float ideal_yaw;
+};
+
+void PrintTo(const DropCase &c, std::ostream *os) { *os << c.name; }
+
+class AvoidDropTest : public MovementTest, public ::testing::WithParamInterface<DropCase> {};
+
+const FakeContentsBox lava_pool = {Vector(50, -4000, -60), Vector(4000, 4000, -10), CONTENTS_LAVA};
+
+const DropCase drop_cases[] = {
+    {"FloorGoesOn", {Floor()}, {}, 320.0f, false, {}, false, 10.0f},
+    {"WallAheadBeforeTheEdge", {Slab(-4000, 50), Box(Vector(60, -100, 0), Vector(70, 100, 100))}, {}, 320.0f, false,
+     {}, false, 10.0f},
+    {"PlayerAheadDoesNotHideTheDrop",
+     {Slab(-4000, 50), Box(Vector(60, -16, 0), Vector(92, 16, 72), nullptr, true)}, {}, 320.0f, false, {51, 51},
+     true, 90.0f},
+    {"GroundWithin800", {Slab(-4000, 50), Box(Vector(50, -4000, -780), Vector(4000, 4000, -700))}, {}, 320.0f, false,
+     {}, false, 10.0f},
+    // The face of the edge is met just under the floor: turn along it.
+    {"CliffFaceTurnsAlongTheEdge", {Slab(-4000, 50)}, {}, 320.0f, false, {51, 51}, true, 90.0f},
+    {"EdgeBeyondTheLookAheadAtLowSpeed", {Slab(-4000, 100)}, {}, 0.0f, false, {}, false, 10.0f},
+    {"EdgeWithinTheLookAheadAtFullSpeed", {Slab(-4000, 100)}, {}, 320.0f, false, {51, 51}, true, 90.0f},
+    {"LavaBelowCountsAsADrop", {Slab(-4000, 50), Box(Vector(50, -4000, -80), Vector(4000, 4000, -60))}, {lava_pool},
+     320.0f, false, {51, 51}, true, 90.0f},
+    {"WaterBelowIsGround", {Slab(-4000, 50), Box(Vector(50, -4000, -80), Vector(4000, 4000, -60))},
+     {{Vector(50, -4000, -60), Vector(4000, 4000, -10), CONTENTS_WATER}}, 320.0f, false, {}, false, 10.0f},
+    // A thin floor: the foot-level trace passes under it, so no face is
+    // met; the bot turns in 30-degree steps to the side drawn, to the first
+    // heading with ground ahead.
+    {"NoFaceSearchesLeft", {Slab(-4000, 50, -4000, 4000, 2)}, {}, 320.0f, false, {50}, true, 90.0f},
+    {"NoFaceSearchesRight", {Slab(-4000, 50, -4000, 4000, 2)}, {}, 320.0f, false, {51}, true, -90.0f},
+    {"NoGroundAnywhereTurnsRound", {Slab(-20, 20, -20, 20, 2)}, {}, 320.0f, false, {50}, true, 180.0f},
+    {"NoGroundAnywhereTurnsRoundTheOtherWay", {Slab(-20, 20, -20, 20, 2)}, {}, 320.0f, false, {51}, true, -180.0f},
+    {"SearchPassesAHeadingWithAWall",
+     {Slab(-4000, 50, -4000, 4000, 2), Box(Vector(-20, 60, 0), Vector(20, 70, 100))}, {}, 320.0f, false, {50}, true,
+     120.0f},
+    {"SearchPassesAHeadingOverLava",
+     {Slab(-4000, 50, -4000, 4000, 2)}, {{Vector(-20, 100, -10), Vector(20, 130, 10), CONTENTS_LAVA}}, 320.0f, false,
+     {50}, true, 120.0f},
+    // Ducking, the origin is 18 above the floor and the foot-level trace
+    // runs 22 below it: it meets the face of a 10-unit floor.
+    {"DuckingMeetsTheFace", {Slab(-4000, 50, -4000, 4000, 10)}, {}, 320.0f, true, {51, 51}, true, 90.0f},
+    {"StandingMeetsTheFace", {Slab(-4000, 50, -4000, 4000, 10)}, {}, 320.0f, false, {51, 51}, true, 90.0f},
+};
+
+TEST_P(AvoidDropTest, TurnsAwayFromDropsAndLava)
+{
+    const DropCase &c = GetParam();
+    fake.globals.time = 20.0f;
+    if (c.ducking) {
+        edict->v.flags |= FL_DUCKING;
+        edict->v.origin = Vector(0, 0, DUCK_ORIGIN_HEIGHT);
+        edict->v.view_ofs = Vector(0, 0, 12);
+    }
+    SetWorld(c.boxes);
+    fake.contents = c.contents;
+    bot.max_speed = c.max_speed;
+    edict->v.ideal_yaw = 10.0f;
+    edict_t *enemy = FakePlayer(2, "enemy");
+    bot.enemy = enemy;
+    bot.find_enemy_time = 5.0f;
+    bot.find_item_time = 5.0f;
+    fake.random_longs.assign(c.draws.begin(), c.draws.end());
+    BotAvoidDrop(&bot);
+    EXPECT_NEAR(edict->v.ideal_yaw, c.ideal_yaw, 1e-3f);
+    if (c.drop) {
+        EXPECT_EQ(bot.enemy, nullptr);
+        EXPECT_FLOAT_EQ(bot.find_enemy_time, 21.0f);
+        EXPECT_FLOAT_EQ(bot.find_item_time, 21.0f);
+    } else {
+        EXPECT_EQ(bot.enemy, enemy);
+        EXPECT_FLOAT_EQ(bot.find_enemy_time, 5.0f);
+        EXPECT_FLOAT_EQ(bot.find_item_time, 5.0f);
+    }
+    EXPECT_TRUE(fake.random_longs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, AvoidDropTest, ::testing::ValuesIn(drop_cases),
+                         [](const ::testing::TestParamInfo<DropCase> &info) { return info.param.name; });
+
+TEST_F(MovementTest, DropWithoutAnEnemyStillPutsOffTheItemSearch)
+{
+    fake.globals.time = 20.0f;
+    SetWorld({Slab(-4000, 50)});
+    bot.enemy = nullptr;
+    bot.find_enemy_time = 5.0f;
+    bot.find_item_time = 5.0f;
+    fake.random_longs = {51, 51};
+    BotAvoidDrop(&bot);
+    EXPECT_FLOAT_EQ(bot.find_enemy_time, 5.0f);
+    EXPECT_FLOAT_EQ(bot.find_item_time, 21.0f);
+}
+
+TEST_F(MovementTest, DropLookAheadStaysLevelWhateverThePitch)
+{
+    // Looking down, a look-ahead along the view would end in the floor
+    // short of the edge.
+    SetWorld({Slab(-4000, 50)});
+    edict->v.v_angle = Vector(60, 0, 0);
+    edict->v.ideal_yaw = 10.0f;
+    fake.random_longs = {51, 51};
+    BotAvoidDrop(&bot);
+    EXPECT_NEAR(edict->v.ideal_yaw, 90.0f, 1e-3f);
+}
+
+}  // namespace
