@@ -133,6 +133,8 @@ TEST_F(PlatformTest, LibraryLoadFailuresAnswerNullWithAReason)
     EXPECT_EQ(PLAT_LoadLibrary(""), nullptr);
     EXPECT_EQ(PLAT_LoadLibrary(nullptr), nullptr);
     EXPECT_EQ(PLAT_GetSymbol(nullptr, "anything"), nullptr);
+    // Without a library no name is looked up, not even among the process's own.
+    EXPECT_EQ(PLAT_GetSymbol(nullptr, "malloc"), nullptr);
     PLAT_FreeLibrary(nullptr);   // ignored
 }
 
