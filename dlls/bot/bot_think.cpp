@@ -320,10 +320,15 @@ void CheckEdge(BotRecord *pBot, float now)
 }
 
 // Turns toward the ideal angles; a bot far off its heading slows or stands.
+// On a ladder and under water the view pitch is not turned to but set by
+// the climb or the swim (60 degrees up or down), so it slows nobody there:
+// a climber or swimmer without forward speed would never get anywhere.
 void TurnAndSlow(BotRecord *pBot, BotFrame *frame)
 {
     edict_t *pEdict = pBot->edict;
     float pitch_diff = BotTurnPitch(pBot, pEdict->v.pitch_speed);
+    if (OnLadder(pEdict) || pEdict->v.waterlevel == 3)
+        pitch_diff = 0.0f;
     frame->yaw_diff = BotTurnYaw(pBot, pEdict->v.yaw_speed);
     float worst = pitch_diff > frame->yaw_diff ? pitch_diff : frame->yaw_diff;
     if (worst >= TURN_STOP)

@@ -192,16 +192,18 @@ void WatchForDanger(BotRecord *pBot, float now)
 }
 
 // Holds still while its own grenade is primed, backs off after letting it
-// go and from a grenade seen near. A bot with no throw (time -1) is not
-// backing off from one.
+// go and from a grenade seen near. A bot that has thrown nothing (time -1)
+// or seen nothing (time 0) has nothing to back off from, whatever the
+// server's time.
 void BackOffFromGrenades(BotRecord *pBot, float now)
 {
     bool thrown = pBot->grenade_throw_time >= 0.0f;
+    bool seen = pBot->danger_seen_time > 0.0f;
     if (thrown && now < pBot->grenade_throw_time)
         pBot->move_speed = 0.0f;
     else if (thrown && now < pBot->grenade_throw_time + THROW_BACK_OFF)
         pBot->move_speed = -pBot->move_speed;
-    else if (now < pBot->danger_seen_time + DANGER_BACK_OFF)
+    else if (seen && now < pBot->danger_seen_time + DANGER_BACK_OFF)
         pBot->move_speed = -pBot->move_speed;
 }
 
