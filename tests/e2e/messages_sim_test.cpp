@@ -243,6 +243,10 @@ TEST_F(MessagesSimTest, ABotsSuicideIsReadFromTheModulesDeathNotice)
 
     size_t from = sim_server.messages.size();
     sim_plugin.dll_funcs.pfnClientKill(sim_engine.edicts + ann.index);
+    // The taunt is ready at once; the dead bot's next think starts a new
+    // life and lets it go.
+    EXPECT_EQ(record->say_pending, 1);
+    EXPECT_STREQ(record->say_text, "too slow, Ann");
     SimRunFrame();
 
     std::vector<const SimMessage *> deaths = SimMessagesNamed("DeathMsg", from);
@@ -250,11 +254,9 @@ TEST_F(MessagesSimTest, ABotsSuicideIsReadFromTheModulesDeathNotice)
     EXPECT_EQ(deaths[0]->dest, MSG_ALL);
     EXPECT_EQ(deaths[0]->values[0].number, ann.index);
     EXPECT_EQ(deaths[0]->values[1].number, ann.index);
-    // A suicide: no killer to remember and no logo, but the taunt is ready.
+    // A suicide: no killer to remember and no logo.
     EXPECT_EQ(record->killer, nullptr);
     EXPECT_EQ(record->spray_logo, 0);
-    EXPECT_EQ(record->say_pending, 1);
-    EXPECT_STREQ(record->say_text, "too slow, Ann");
 }
 
 TEST_F(MessagesSimTest, EachBotGetsItsOwnLogoFromTheDecalAndLogoFiles)
@@ -295,7 +297,7 @@ TEST_P(KillReactionTest, ABotsKillPreparesWhatTheFilesAndChancesAllow)
     const KillCase &c = GetParam();
     std::string percent = std::to_string(c.percent);
     StartAndPlay(GameFiles(c.files), {"bot_taunt_percent " + percent, "bot_logo_percent " + percent,
-                                      "bot_chat_tag_percent 0", "bot_chat_lower_percent 0"});
+                                      "bot_chat_tag_percent 0", "bot_chat_lower_percent 0", "bot_chat_percent 0"});
     if (IsSkipped() || HasFatalFailure())
         return;
     int ann_index = SimFindClient("Ann");
