@@ -202,10 +202,7 @@ void BotTurnFromWall(BotRecord *pBot, const TraceResult *tr, bool reverse)
     if (b > 359.0f)
         b -= 360.0f;
     // The side heading farther from straight back; ties go to b.
-    float heading = HeadingGap(back, a) <= HeadingGap(back, b) ? b : a;
-    if (heading > HALF_TURN)
-        heading -= 360.0f;
-    pEdict->v.ideal_yaw = heading;
+    pEdict->v.ideal_yaw = HeadingGap(back, a) <= HeadingGap(back, b) ? b : a;
     NormalizeIdealYaw(pEdict);
 }
 
@@ -388,10 +385,7 @@ static void FaceLadder(edict_t *pEdict)
         bool found = LadderProbe(pEdict, offset, &tr) ? HitsFuncWall(tr)
                                                       : LadderProbe(pEdict, -offset, &tr) && HitsFuncWall(tr);
         if (found) {
-            float yaw = UTIL_AnglesOf(tr.vecPlaneNormal).y + HALF_TURN;
-            if (yaw > HALF_TURN)
-                yaw -= 360.0f;
-            pEdict->v.ideal_yaw = yaw;
+            pEdict->v.ideal_yaw = UTIL_AnglesOf(tr.vecPlaneNormal).y + HALF_TURN;
             NormalizeIdealYaw(pEdict);
             return;
         }

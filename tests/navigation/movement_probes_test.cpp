@@ -59,6 +59,7 @@ const WorldCase wall_ahead_cases[] = {
     {"LowWallAtOriginHeightOnly", {Box(Vector(30, -100, 0), Vector(40, 100, 50))}, true},
     {"WallBeyondFortyUnits", {Box(Vector(41, -100, 0), Vector(50, 100, 200))}, false},
     {"PlayerAhead", {Box(Vector(30, -16, 0), Vector(62, 16, 72), nullptr, true)}, true},
+    {"CrouchingPlayerAheadBelowTheEyes", {Box(Vector(30, -16, 0), Vector(62, 16, 50), nullptr, true)}, true},
 };
 
 TEST_P(WallAheadTest, SomethingWithinFortyUnitsAtEyeOrOriginHeight)
@@ -159,6 +160,7 @@ const WallBesideCase wall_beside_cases[] = {
     {"LeftWallFirstSeenNow", true, 30.0f, 0.0f, true, 7.0f},
     {"LeftWallSeenBeforeKeepsItsTime", true, 30.0f, 3.0f, true, 3.0f},
     {"LeftWallTimeBelowOneCountsAsUnset", true, 30.0f, 0.5f, true, 7.0f},
+    {"LeftWallSeenAtOneKeepsItsTime", true, 30.0f, 1.0f, true, 1.0f},
     {"NoLeftWallLeavesTheTime", true, 0.0f, 3.0f, false, 3.0f},
     {"WallOnTheRightIsNotOnTheLeft", true, -30.0f, 0.0f, false, 0.0f},
     {"LeftWallBeyondForty", true, 41.0f, 0.0f, false, 0.0f},

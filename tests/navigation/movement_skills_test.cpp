@@ -98,6 +98,18 @@ TEST_F(LadderSearchTest, FindsTheWallBehindAcrossTheSeam)
     EXPECT_NEAR(FacedYaw(-170.0f, {Box(Vector(-40, -100, 0), Vector(-20, 100, 200), ladder_wall)}), 180.0f, 1e-3f);
 }
 
+TEST_F(LadderSearchTest, SearchesInTenDegreeSteps)
+{
+    // A post met only by headings 47 to 53 degrees to the right.
+    EXPECT_NEAR(FacedYaw(0.0f, {Box(Vector(14.6f, -20.7f, 0), Vector(17.6f, -17.7f, 200), ladder_wall)}), -90.0f, 1e-3f);
+}
+
+TEST_F(LadderSearchTest, SearchStopsShortOfStraightBehind)
+{
+    // A post met only by the heading straight behind.
+    EXPECT_FLOAT_EQ(FacedYaw(0.0f, {Box(Vector(-40, -1, 0), Vector(-20, 1, 200), ladder_wall)}), 0.0f);
+}
+
 TEST_F(LadderSearchTest, OtherWallsAreNotLadders)
 {
     // The level's own geometry ahead: the bot keeps its heading.
@@ -140,6 +152,9 @@ const SwimCase swim_cases[] = {
     {"StillWaterAhead", {ledge}, {{Vector(-200, -200, -100), Vector(200, 200, 300), CONTENTS_WATER}}, false},
     {"WallAhead", {ledge, Box(Vector(20, -200, -100), Vector(30, 200, 300))}, {pool}, false},
     {"NoGroundWithin90Below", {Box(Vector(30, -200, -100), Vector(200, 200, 10))}, {pool}, false},
+    // The probe down does not pass players.
+    {"PlayerBelowTheProbeCountsAsLanding",
+     {Box(Vector(30, -16, 20), Vector(62, 16, 60), nullptr, true)}, {pool}, true},
     {"LedgeStillUnderWater", {ledge}, {{Vector(-200, -200, -100), Vector(200, 200, 70), CONTENTS_WATER}}, false},
 };
 
@@ -241,6 +256,7 @@ const LiftCase lift_cases[] = {
     {"WaitsTwoSecondsExactly", 2.0f, false, 0.0f, true, false, 0.0f},
     {"LiftThatNeverMovesIsGivenUp", 2.5f, false, 0.0f, false, false, 320.0f},
     {"LiftStarts", 1.5f, false, 5.0f, true, true, 0.0f},
+    {"MovedExactlyOneIsNotAStart", 1.5f, false, 1.0f, true, false, 0.0f},
     {"MovingLiftIsRiddenPastTwoSeconds", 6.0f, true, 5.0f, true, true, 0.0f},
     {"StoppedLiftIsLeftAtFullSpeed", 6.0f, true, 0.5f, false, true, 320.0f},
 };
@@ -253,7 +269,7 @@ TEST_P(LiftTest, WaitsRidesOrGivesUp)
     edict->v.button = IN_FORWARD;
     BotRideLift(&bot, c.moved);
     EXPECT_EQ(bot.use_button != 0, c.use_button_after);
-    EXPECT_EQ(bot.lift_moving != 0, c.lift_moving_after);
+    EXPECT_EQ(bot.lift_moving, c.lift_moving_after ? 1 : 0);
     EXPECT_FLOAT_EQ(bot.move_speed, c.speed_after);
     EXPECT_EQ(edict->v.button, IN_FORWARD);   // the button is pressed in the first frame only
 }

@@ -49,6 +49,8 @@ const TurnCase turn_cases[] = {
     {"AcrossSeamTheOtherWay", -170.0f, 170.0f, 30.0f, 160.0f, 20.0f},
     {"AcrossSeamSmallStepStopsShort", 170.0f, -170.0f, 5.0f, 175.0f, 20.0f},
     {"HalfTurnAway", 0.0f, 180.0f, 30.0f, 30.0f, 180.0f},
+    {"HalfTurnAwayFromTheNegativeSide", -90.0f, 90.0f, 30.0f, -120.0f, 180.0f},
+    {"LandsOnExactly180", 170.0f, 180.0f, 30.0f, 180.0f, 10.0f},
     {"AlreadyThere", -45.0f, -45.0f, 30.0f, -45.0f, 0.0f},
     // A spawn can leave the view at 270: the same heading as -90.
     {"ViewBeyond180CountsAsItsEquivalent", 270.0f, -90.0f, 30.0f, -90.0f, 0.0f},
