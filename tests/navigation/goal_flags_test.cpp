@@ -108,7 +108,6 @@ TEST_P(FlagInSightTest, ActsByWhoseFlagItIs)
         Vector to = c.flag - player->v.origin;
         EXPECT_NEAR(player->v.ideal_yaw, std::atan2(to.y, to.x) * 180.0 / M_PI, 0.01);
     }
-    ctfdetect_edict = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, FlagInSightTest, ::testing::ValuesIn(flag_cases),

@@ -404,7 +404,6 @@ TEST_P(NavigationTeamTest, TeamByModule)
     player->v.team = c.entity_team;
     bot->is_defender = c.is_defender;
     EXPECT_EQ(BotNavigationTeam(bot), c.team);
-    ctfdetect_edict = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, NavigationTeamTest, ::testing::ValuesIn(team_cases),

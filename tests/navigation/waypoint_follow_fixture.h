@@ -73,13 +73,9 @@ inline void NavWorldTrace(const float *v1, const float *v2, int flags, edict_t *
 
 class WaypointFollowTest : public WaypointTest {
 public:
-    void SetUp() override
+    // The level and message state these tests change, as a new level has it.
+    static void ResetLevelState()
     {
-        WaypointTest::SetUp();
-        for (const char *module : {"tfc", "velmora", "gearbox", "frontline", "holywars", "dmc"})
-            std::filesystem::create_directories(root_ / module / "maps");
-        NavWorld().clear();
-        engine_funcs.pfnTraceLine = NavWorldTrace;
         ctfdetect_edict = nullptr;
         num_flag_goals = 0;
         std::memset(flag_goals, 0, sizeof(flag_goals));
@@ -89,6 +85,16 @@ public:
         teamplay_known = false;
         team_name_count = 0;
         std::memset(team_names, 0, sizeof(team_names));
+    }
+
+    void SetUp() override
+    {
+        WaypointTest::SetUp();
+        for (const char *module : {"tfc", "velmora", "gearbox", "frontline", "holywars", "dmc"})
+            std::filesystem::create_directories(root_ / module / "maps");
+        NavWorld().clear();
+        engine_funcs.pfnTraceLine = NavWorldTrace;
+        ResetLevelState();
 
         bots[0] = BotRecord{};
         player = FakePlayer(1, "walker");
@@ -106,6 +112,7 @@ public:
     {
         bots[0] = BotRecord{};
         NavWorld().clear();
+        ResetLevelState();
         RouteFreeAll();
         WaypointTest::TearDown();
     }
