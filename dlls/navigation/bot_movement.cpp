@@ -437,7 +437,7 @@ static bool DryLandAhead(const edict_t *pEdict)
 void BotSwimUp(BotRecord *pBot)
 {
     edict_t *pEdict = pBot->edict;
-    if (num_waypoints > 0 && pBot->exit_water_time < gpGlobals->time && BotSeekWaypoint(pBot))
+    if (num_waypoints > 0 && pBot->exit_water_time <= gpGlobals->time && BotSeekWaypoint(pBot))
         return;
     pEdict->v.v_angle.x = SWIM_PITCH;
     pEdict->v.button |= IN_FORWARD;

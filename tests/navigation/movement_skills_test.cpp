@@ -207,11 +207,15 @@ protected:
 
 TEST_F(SwimWaypointTest, FollowsAWaypointInsteadOfSwimmingUp)
 {
-    GiveWaypoint();
-    bot.exit_water_time = 19.0f;
-    BotSwimUp(&bot);
-    EXPECT_FLOAT_EQ(edict->v.v_angle.x, 0.0f);
-    EXPECT_EQ(edict->v.button & (IN_FORWARD | IN_JUMP), 0);
+    for (float exit_time : {19.0f, 20.0f}) {   // the water exit is over, or ends now
+        GiveWaypoint();
+        bot.exit_water_time = exit_time;
+        edict->v.v_angle.x = 0.0f;
+        edict->v.button = 0;
+        BotSwimUp(&bot);
+        EXPECT_FLOAT_EQ(edict->v.v_angle.x, 0.0f) << exit_time;
+        EXPECT_EQ(edict->v.button & (IN_FORWARD | IN_JUMP), 0) << exit_time;
+    }
 }
 
 TEST_F(SwimWaypointTest, SwimsUpWhileTheWaterExitRuns)
