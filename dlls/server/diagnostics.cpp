@@ -1,8 +1,9 @@
 // The "botstate" diagnostic: one line per bot in use on the server console,
 // with what the game made of it (health, armour, position, flags), what the
 // bot record learned from the game's messages (weapons, the weapon in hand
-// and its ammunition), its skill level and creation time, and how many
-// server frames and player moves the bot has had since it was created; an
+// and its ammunition), where the module put it when it joined, its skill
+// level and creation time, and how many server frames and player moves the
+// bot has had since it was created; an
 // end line with the server frames, the game time and how often a frame
 // began with a bot lacking FL_FAKECLIENT. Server frames are counted at the
 // frame entry, player moves at the command-start entry.
@@ -13,12 +14,14 @@
 #include "util/util.h"
 
 // What the counters know of one slot's bot: which bot it is (its entity and
-// creation time), the server frame before its first one and its moves.
+// creation time), the server frame before its first one, where the module
+// put it (its origin before its first think) and its moves.
 struct DiagnosticsSlot {
     bool tracked;
     edict_t *edict;
     float create_time;
     uint32_t first_frame;
+    Vector spawn_origin;
     uint32_t moves;
 };
 
@@ -57,6 +60,7 @@ void DiagnosticsCountFrame()
         slot.edict = bot.edict;
         slot.create_time = bot.create_time;
         slot.first_frame = diag_server_frames - 1;
+        slot.spawn_origin = bot.edict->v.origin;
         slot.moves = 0;
     }
 }
@@ -81,16 +85,18 @@ static void PrintBotState(int index)
     const char *name = bot.name[0] != '\0' ? bot.name : UTIL_StringOf(v.netname);
     const uint32_t frames = SameBot(slot, bot) ? diag_server_frames - slot.first_frame : 0;
     const uint32_t moves = SameBot(slot, bot) ? slot.moves : 0;
+    const Vector spawn = SameBot(slot, bot) ? slot.spawn_origin : v.origin;
     const int flags = v.flags;
 
     char line[DIAG_LINE_SIZE];
     UTIL_FormatString(line, sizeof(line),
                       "botstate %d \"%s\" health %d armour %d weapons 0x%08x weapon %d clip %d ammo %d/%d "
-                      "origin %.0f %.0f %.0f onground %d fakeclient %d skill %d created %.2f frames %u moves %u "
-                      "serverframe %u\n",
+                      "origin %.0f %.0f %.0f spawned %.0f %.0f %.0f onground %d fakeclient %d skill %d created %.2f "
+                      "frames %u moves %u serverframe %u\n",
                       index, name, static_cast<int>(v.health), static_cast<int>(v.armorvalue),
                       static_cast<unsigned>(bot.bot_weapons), bot.current_weapon.id, bot.current_weapon.clip,
                       bot.current_weapon.ammo1, bot.current_weapon.ammo2, v.origin.x, v.origin.y, v.origin.z,
+                      spawn.x, spawn.y, spawn.z,
                       (flags & FL_ONGROUND) ? 1 : 0, (flags & FL_FAKECLIENT) ? 1 : 0, bot.skill + 1, bot.create_time,
                       static_cast<unsigned>(frames),
                       static_cast<unsigned>(moves), static_cast<unsigned>(diag_server_frames));

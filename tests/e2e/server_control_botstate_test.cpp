@@ -21,6 +21,8 @@ struct BotstateLine {
     std::string name;
     int health;
     int armour;
+    int spawned_x;
+    int spawned_y;
     int onground;
     int fakeclient;
     int skill;
@@ -33,7 +35,8 @@ std::vector<BotstateLine> ParseLines(const std::string &output, unsigned *end_fr
 {
     static const std::regex bot(
         "botstate (\\d+) \"([^\"]*)\" health (-?\\d+) armour (-?\\d+) weapons 0x[0-9a-f]+ weapon -?\\d+ "
-        "clip -?\\d+ ammo -?\\d+/-?\\d+ origin -?\\d+ -?\\d+ -?\\d+ onground (\\d) fakeclient (\\d) "
+        "clip -?\\d+ ammo -?\\d+/-?\\d+ origin -?\\d+ -?\\d+ -?\\d+ spawned (-?\\d+) (-?\\d+) -?\\d+ "
+        "onground (\\d) fakeclient (\\d) "
         "skill (-?\\d+) created [-0-9.]+ frames (\\d+) moves (\\d+) serverframe (\\d+)");
     static const std::regex end("botstate end: (\\d+) bots, serverframe (\\d+), time [-0-9.]+, unflagged \\d+");
     std::vector<BotstateLine> lines;
@@ -42,8 +45,9 @@ std::vector<BotstateLine> ParseLines(const std::string &output, unsigned *end_fr
         std::smatch m;
         if (std::regex_match(line, m, bot)) {
             lines.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
-                             std::stoi(m[6]), std::stoi(m[7]), static_cast<unsigned>(std::stoul(m[8])),
-                             static_cast<unsigned>(std::stoul(m[9])), static_cast<unsigned>(std::stoul(m[10]))});
+                             std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8]), std::stoi(m[9]),
+                             static_cast<unsigned>(std::stoul(m[10])), static_cast<unsigned>(std::stoul(m[11])),
+                             static_cast<unsigned>(std::stoul(m[12]))});
         } else if (std::regex_match(line, m, end)) {
             *end_count = std::stoi(m[1]);
             *end_frame = static_cast<unsigned>(std::stoul(m[2]));
@@ -95,6 +99,10 @@ TEST_P(BotstateTest, PrintsEveryBotWithItsStateAndOneMovePerFrame)
         EXPECT_EQ(it->onground, (player.flags & FL_ONGROUND) ? 1 : 0) << want.first;
         EXPECT_EQ(it->fakeclient, 1) << want.first;
         EXPECT_EQ(it->skill, want.second) << want.first;
+        // Where the module put the bot: one of the level's spawn points,
+        // which stand on a grid 512 units apart from -768.
+        EXPECT_EQ((it->spawned_x + 768) % 512, 0) << want.first << " spawned at x " << it->spawned_x;
+        EXPECT_EQ((it->spawned_y + 768) % 512, 0) << want.first << " spawned at y " << it->spawned_y;
         EXPECT_EQ(it->serverframe, end_frame);
         // The think step sends one player move a frame from the frame after
         // the bot's creation on, and the engine runs each through the
