@@ -45,6 +45,7 @@ constexpr int SIM_DMG_GENERIC = 0;
 constexpr int SIM_DMG_BULLET = 2;
 constexpr int SIM_DMG_BURN = 8;
 constexpr int SIM_DMG_FALL = 32;
+constexpr int SIM_DMG_DROWN = 16384;
 constexpr int SIM_DMG_BLAST = 64;
 constexpr int SIM_DMG_CLUB = 128;
 
@@ -172,6 +173,9 @@ constexpr float SIM_GAME_FATAL_FALL_SPEED = 1024.0f;
 constexpr float SIM_GAME_LAVA_INTERVAL = 0.5f;
 constexpr float SIM_GAME_LAVA_DAMAGE = 10.0f;   // per interval and water level
 constexpr float SIM_GAME_HURT_INTERVAL = 0.5f;
+constexpr float SIM_GAME_AIR_TIME = 12.0f;      // seconds of air with the eyes under water
+constexpr float SIM_GAME_DROWN_INTERVAL = 1.0f;
+constexpr float SIM_GAME_DROWN_DAMAGE = 10.0f;  // per interval once out of air
 constexpr float SIM_GAME_CHARGE_INTERVAL = 0.1f;
 constexpr int SIM_GAME_HEALTH_CHARGE = 50;      // points a health charger holds
 constexpr int SIM_GAME_ARMOR_CHARGE = 30;
@@ -227,6 +231,8 @@ struct SimGamePlayer {
     float fall_speed;      // downward speed while in the air
     float next_lava;
     float next_hurt;
+    float air_finished;    // out of air from then on while the eyes stay under water
+    float next_drown;
     float next_kill;       // a "kill" is accepted from then on
     // Kept by the player object from its making to the freeing of the
     // entity's private data, through a disconnect.

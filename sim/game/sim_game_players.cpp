@@ -1,8 +1,8 @@
 // The stand-in game module's players: connecting and entering the server,
 // spawning at a spawn point (a team's own in tfc) with the starting weapons,
 // the think before and after each frame's movement (death and respawn,
-// lava and falls, firing), damage with armour, death notices and frags, and
-// the client data the engine asks for.
+// lava, drowning and falls, firing), damage with armour, death notices and
+// frags, and the client data the engine asks for.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -250,6 +250,8 @@ void SimGameSpawnPlayer(SimGamePlayer *player)
     player->loadout_pending = true;
     player->fall_speed = 0.0f;
     player->next_lava = player->next_hurt = 0.0f;
+    player->air_finished = SimGameTime() + SIM_GAME_AIR_TIME;
+    player->next_drown = 0.0f;
     SimGameForgetSent(player);
 }
 
@@ -276,12 +278,13 @@ static void SimGameKilled(SimGamePlayer *victim, edict_t *attacker, const char *
 }
 
 // Armour takes SIM_GAME_ARMOR_RATIO's complement of the damage at
-// SIM_GAME_ARMOR_BONUS points a point while it lasts; falls pass it by.
+// SIM_GAME_ARMOR_BONUS points a point while it lasts; falls and drowning
+// pass it by.
 static void SimGameSplitDamage(entvars_t &v, float amount, int bits, int *health, int *armor)
 {
     float through = amount;
     float spent = 0.0f;
-    if (v.armorvalue > 0.0f && !(bits & SIM_DMG_FALL)) {
+    if (v.armorvalue > 0.0f && !(bits & (SIM_DMG_FALL | SIM_DMG_DROWN))) {
         through = amount * SIM_GAME_ARMOR_RATIO;
         spent = (amount - through) * SIM_GAME_ARMOR_BONUS;
         if (spent > v.armorvalue) {
@@ -367,6 +370,21 @@ static void SimGameLavaThink(SimGamePlayer *player)
                   SIM_DMG_BURN, "world");
 }
 
+// Eyes under water (not lava) use up the air; out of air, drowning hurts
+// once an interval until the head is out again, which refills the air.
+static void SimGameDrownThink(SimGamePlayer *player)
+{
+    const entvars_t &v = player->edict->v;
+    if (v.waterlevel < 3 || v.watertype == CONTENTS_LAVA) {
+        player->air_finished = SimGameTime() + SIM_GAME_AIR_TIME;
+        return;
+    }
+    if (SimGameTime() < player->air_finished || SimGameTime() < player->next_drown)
+        return;
+    player->next_drown = SimGameTime() + SIM_GAME_DROWN_INTERVAL;
+    SimGameDamage(player, nullptr, v.origin, SIM_GAME_DROWN_DAMAGE, SIM_DMG_DROWN, "world");
+}
+
 // A landing faster than the safe speed hurts in proportion. The speed is
 // the engine's fall velocity of the landing, or the last one seen in the air.
 static void SimGameFallThink(SimGamePlayer *player)
@@ -398,6 +416,7 @@ void SimGamePreThink(edict_t *entity)
         return;
     }
     SimGameLavaThink(player);
+    SimGameDrownThink(player);
 }
 
 void SimGamePostThink(edict_t *entity)

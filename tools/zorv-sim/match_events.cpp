@@ -33,7 +33,7 @@ static void ToolHandleKill(ToolMatch *match, const ToolPendingEvent &pending, FI
     line.text = event.text;
     if (event.player > 0 && event.player == event.other)
         line.who = line.other;
-    ToolRecordKill(match, line.who, line.other, pending.where);
+    ToolRecordKill(match, line.who, line.other, pending.where, pending.cause);
     ToolLogEvent(match, line, out);
 }
 
@@ -48,6 +48,7 @@ static void ToolHandleLevel(ToolMatch *match, ToolSlots *slots, const SimEvent &
     match->on_start_level = event.text == match->levels.front();
     for (int index = 0; index <= SIM_MAX_CLIENTS; index++)
         ToolResetSlot(slots, index);
+    slots->lift_position.clear();
     ToolLogEvent(match, line, out);
 }
 

@@ -12,12 +12,41 @@ struct ToolEventQueue {
     std::vector<ToolPendingEvent> events;
 };
 
+// The damage bits of the last "Damage" message the victim got in this
+// frame before its death notice (the module sends the fatal blow's just
+// before the notice); 0 when there is none.
+static int ToolFatalDamageBits(const SimEvent &event)
+{
+    const std::vector<SimMessage> &messages = sim_server.messages;
+    for (size_t i = messages.size(); i-- > 0;) {
+        const SimMessage &message = messages[i];
+        if (message.elapsed != event.elapsed)
+            break;
+        if (message.name != "Damage" || message.entity_index != event.other)
+            continue;
+        for (const SimMsgValue &value : message.values) {
+            if (value.kind == SIM_MSG_LONG)
+                return value.number;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+static int ToolKillCause(const SimEvent &event)
+{
+    bool weapon = event.player > 0 && !event.text.empty() && event.text != "world";
+    return ToolDeathCauseOf(weapon, weapon ? 0 : ToolFatalDamageBits(event));
+}
+
 static void ToolQueueEvent(const SimEvent &event, void *user)
 {
     ToolPendingEvent pending;
     pending.event = event;
-    if (event.kind == SIM_EVENT_KILL && event.other > 0)
+    if (event.kind == SIM_EVENT_KILL && event.other > 0) {
         pending.where = SimPlayer(event.other).origin;
+        pending.cause = ToolKillCause(event);
+    }
     static_cast<ToolEventQueue *>(user)->events.push_back(pending);
 }
 
@@ -33,6 +62,8 @@ static void ToolBeginMatch(const ToolOptions &options, ToolMatch *match, ToolSlo
                            FILE *out)
 {
     match->world = sim_server.world;
+    match->fps = options.fps;
+    ToolFindBotRecords();   // without them no bot counts as paused and no goal as reached
     match->bot_skill = ToolBotSkill(options);
     match->named_skills = ToolConfigSkills(options, ToolTeamLayout(options, match->world));
     std::string waypoints = sim_server.game_root + "/" + options.game + "/maps/" + options.map + ".ZORV_wpt";

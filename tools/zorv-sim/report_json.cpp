@@ -28,7 +28,30 @@ static std::string ToolJsonField(const char *name, const std::string &value, boo
     return std::string("\"") + name + "\": " + value + (last ? "" : ", ");
 }
 
-static std::string ToolJsonPlayer(const ToolPlayer &player)
+// The deaths of a player (or of all) by cause, as one object.
+static std::string ToolJsonDeathsBy(const int (&deaths_by)[TOOL_DEATH_CAUSES])
+{
+    std::string out = "{";
+    for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++)
+        out += ToolJsonField(ToolDeathCauseName(cause), std::to_string(deaths_by[cause]), cause + 1 == TOOL_DEATH_CAUSES);
+    return out + "}";
+}
+
+// The movement figures, the same for a player and the totals.
+static std::string ToolJsonMovement(const ToolMatch &match, const ToolPlayer &figures, int reached, bool last)
+{
+    return ToolJsonField("waypoints_reached", std::to_string(reached)) +
+           ToolJsonField("seconds_alive", ToolNumber(ToolFrameSeconds(match, figures.frames_alive), 1)) +
+           ToolJsonField("seconds_paused", ToolNumber(ToolFrameSeconds(match, figures.frames_paused), 1)) +
+           ToolJsonField("seconds_stuck", ToolNumber(figures.seconds_stuck, 1)) +
+           ToolJsonField("ladder_climbs", std::to_string(figures.ladder_climbs)) +
+           ToolJsonField("lift_rides", std::to_string(figures.lift_rides)) +
+           ToolJsonField("water_exits", std::to_string(figures.water_exits)) +
+           ToolJsonField("goals_reached", std::to_string(figures.goals_reached)) +
+           ToolJsonField("deaths_by", ToolJsonDeathsBy(figures.deaths_by), last);
+}
+
+static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &player)
 {
     return "    {" + ToolJsonField("name", ToolJsonText(player.name)) +
            ToolJsonField("bot", player.bot ? "true" : "false") +
@@ -36,8 +59,7 @@ static std::string ToolJsonPlayer(const ToolPlayer &player)
            ToolJsonField("frags", std::to_string(player.frags)) +
            ToolJsonField("deaths", std::to_string(player.deaths)) +
            ToolJsonField("distance", ToolNumber(player.distance, 1)) +
-           ToolJsonField("waypoints_reached", std::to_string(player.reached_count)) +
-           ToolJsonField("seconds_stuck", ToolNumber(player.seconds_stuck, 1), true) + "}";
+           ToolJsonMovement(match, player, player.reached_count, true) + "}";
 }
 
 // Distinct waypoints reached by anyone.
@@ -63,23 +85,17 @@ static int ToolCountEvents(const ToolMatch &match, int kind)
 
 static std::string ToolJsonTotals(const ToolMatch &match)
 {
-    int bots = 0, frags = 0, deaths = 0;
-    double distance = 0.0, stuck = 0.0;
-    for (const ToolPlayer &player : match.players) {
+    int bots = 0;
+    for (const ToolPlayer &player : match.players)
         bots += player.bot;
-        frags += player.frags;
-        deaths += player.deaths;
-        distance += player.distance;
-        stuck += player.seconds_stuck;
-    }
+    ToolPlayer sum = ToolMatchTotals(match);
     return "  \"totals\": {" + ToolJsonField("players", std::to_string(match.players.size())) +
            ToolJsonField("bots", std::to_string(bots)) +
            ToolJsonField("humans", std::to_string(match.players.size() - static_cast<size_t>(bots))) +
-           ToolJsonField("frags", std::to_string(frags)) + ToolJsonField("deaths", std::to_string(deaths)) +
+           ToolJsonField("frags", std::to_string(sum.frags)) + ToolJsonField("deaths", std::to_string(sum.deaths)) +
            ToolJsonField("kills", std::to_string(match.kill_count)) + ToolJsonField("suicides", std::to_string(match.suicides)) +
-           ToolJsonField("distance", ToolNumber(distance, 1)) +
-           ToolJsonField("waypoints_reached", std::to_string(ToolReachedByAnyone(match))) +
-           ToolJsonField("seconds_stuck", ToolNumber(stuck, 1)) +
+           ToolJsonField("distance", ToolNumber(sum.distance, 1)) + "\n    " +
+           ToolJsonMovement(match, sum, ToolReachedByAnyone(match), false) + "\n    " +
            ToolJsonField("chat_lines", std::to_string(ToolCountEvents(match, TOOL_EVENT_CHAT))) +
            ToolJsonField("level_changes", std::to_string(match.levels.empty() ? 0 : match.levels.size() - 1), true) + "}\n";
 }
@@ -102,7 +118,7 @@ std::string ToolReportJson(const ToolOptions &options, const ToolMatch &match)
 {
     std::string players;
     for (size_t i = 0; i < match.players.size(); i++)
-        players += ToolJsonPlayer(match.players[i]) + (i + 1 < match.players.size() ? ",\n" : "\n");
+        players += ToolJsonPlayer(match, match.players[i]) + (i + 1 < match.players.size() ? ",\n" : "\n");
     return "{\n" + ToolJsonMatch(options, match) + "  \"players\": [\n" + players + "  ],\n" +
            ToolJsonTotals(match) + "}\n";
 }

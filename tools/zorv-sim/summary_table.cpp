@@ -1,5 +1,7 @@
 // The summary table printed at the end of a match: one row per player in
-// the order they first appeared, then the match totals. Also the fixed
+// the order they first appeared (seconds alive, paused and stuck, climbs,
+// rides, ways out of water, goals, deaths by cause among them), then the
+// match totals. Also the fixed
 // number format every output of the tool uses.
 #include <cmath>
 #include <cstdio>
@@ -30,26 +32,51 @@ static std::string ToolSkillText(const ToolPlayer &player)
     return player.skill > 0 ? std::to_string(player.skill) : "-";
 }
 
-static std::string ToolSummaryRow(const ToolPlayer &player)
+// Deaths by cause in the report's order (weapon, lava, fall, drowning, other).
+static std::string ToolDeathsByText(const int (&deaths_by)[TOOL_DEATH_CAUSES])
 {
-    char row[256];
-    std::snprintf(row, sizeof(row), "%-20s %-5s %5s %6d %6d %10s %9d %8s\n",
+    std::string text;
+    for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++)
+        text += (cause ? "/" : "") + std::to_string(deaths_by[cause]);
+    return text;
+}
+
+static std::string ToolSummaryRow(const ToolMatch &match, const ToolPlayer &player)
+{
+    char row[320];
+    std::snprintf(row, sizeof(row), "%-20s %-5s %5s %6d %6d %10s %9d %6s %6s %6s %7d %5d %5d %5d  %s\n",
                   ToolColumn(player.name, 20).c_str(), player.bot ? "bot" : "human", ToolSkillText(player).c_str(),
                   player.frags, player.deaths, ToolNumber(player.distance, 0).c_str(), player.reached_count,
-                  ToolNumber(player.seconds_stuck, 0).c_str());
+                  ToolNumber(ToolFrameSeconds(match, player.frames_alive), 0).c_str(),
+                  ToolNumber(ToolFrameSeconds(match, player.frames_paused), 0).c_str(),
+                  ToolNumber(player.seconds_stuck, 0).c_str(), player.ladder_climbs, player.lift_rides,
+                  player.water_exits, player.goals_reached, ToolDeathsByText(player.deaths_by).c_str());
     return row;
+}
+
+// The totals: kills and levels, then deaths by cause and the movements.
+static std::string ToolSummaryTotals(const ToolMatch &match)
+{
+    ToolPlayer sum = ToolMatchTotals(match);
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "\n%zu players, %d kills, %d suicides or deaths by the world, %zu levels, %s seconds\n"
+                  "deaths: %d by a weapon, %d in lava, %d by a fall, %d by drowning, %d other\n"
+                  "%d ladder climbs, %d lift rides, %d ways out of deep water, %d goals reached\n",
+                  match.players.size(), match.kill_count, match.suicides, match.levels.size(),
+                  ToolNumber(match.seconds, 1).c_str(), sum.deaths_by[TOOL_DEATH_WEAPON], sum.deaths_by[TOOL_DEATH_LAVA],
+                  sum.deaths_by[TOOL_DEATH_FALL], sum.deaths_by[TOOL_DEATH_DROWNING], sum.deaths_by[TOOL_DEATH_OTHER],
+                  sum.ladder_climbs, sum.lift_rides, sum.water_exits, sum.goals_reached);
+    return text;
 }
 
 std::string ToolSummaryTable(const ToolMatch &match)
 {
-    std::string table = "\nplayer               kind  skill  frags deaths   distance waypoints    stuck\n";
+    std::string table = "\nplayer               kind  skill  frags deaths   distance waypoints  alive paused  stuck "
+                        "ladders lifts water goals  deaths w/l/f/d/o\n";
     for (const ToolPlayer &player : match.players)
-        table += ToolSummaryRow(player);
-    char totals[256];
-    std::snprintf(totals, sizeof(totals), "\n%zu players, %d kills, %d suicides or deaths by the world, %zu levels, %s seconds\n",
-                  match.players.size(), match.kill_count, match.suicides, match.levels.size(),
-                  ToolNumber(match.seconds, 1).c_str());
-    return table + totals;
+        table += ToolSummaryRow(match, player);
+    return table + ToolSummaryTotals(match);
 }
 
 bool ToolWriteFile(const std::string &path, const std::string &text)

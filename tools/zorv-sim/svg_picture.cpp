@@ -1,8 +1,10 @@
 // The top-down picture of a match as SVG: the starting level's geometry
 // (solids shaded by height, contents volumes, brush entities, point
 // entities), the waypoints and their paths when the map has a waypoint
-// file, each player's trail in its own colour, the kills marked with a
-// cross in the killer's colour, and a legend. North (+y) is up.
+// file, each player's trail in its own colour, ladder climbs, lift rides and
+// ways out of deep water marked where they ended in the player's colour,
+// deaths marked with a cross in the killer's colour (or the colour of the
+// death's cause when no weapon caused it), and a legend. North (+y) is up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -259,11 +261,23 @@ static std::string ToolSvgTrails(const ToolView &view, const ToolMatch &match)
     return out + "</g>\n";
 }
 
-static std::string ToolKillerColour(const ToolMatch &match, int killer)
+// The colour of a death that no weapon caused, by its cause.
+static const char *ToolCauseColour(int cause)
 {
-    if (killer < 0 || killer >= static_cast<int>(match.players.size()))
-        return "#000000";
-    return ToolPlayerColour(match.players[killer].colour);
+    switch (cause) {
+    case TOOL_DEATH_LAVA: return "#e0502a";
+    case TOOL_DEATH_FALL: return "#8a5a2a";
+    case TOOL_DEATH_DROWNING: return "#1f4fa0";
+    default: return "#000000";
+    }
+}
+
+// A weapon's kill in the killer's colour; any other death in its cause's.
+static std::string ToolKillColour(const ToolMatch &match, const ToolKillMark &kill)
+{
+    if (kill.cause != TOOL_DEATH_WEAPON || kill.killer < 0 || kill.killer >= static_cast<int>(match.players.size()))
+        return ToolCauseColour(kill.cause);
+    return ToolPlayerColour(match.players[kill.killer].colour);
 }
 
 static std::string ToolSvgKills(const ToolView &view, const ToolMatch &match)
@@ -272,10 +286,47 @@ static std::string ToolSvgKills(const ToolView &view, const ToolMatch &match)
     for (const ToolKillMark &kill : match.kills) {
         double cx = TOOL_SVG_MARGIN + (kill.where.x - view.min_x) * view.scale;
         double cy = TOOL_SVG_MARGIN + (view.max_y - kill.where.y) * view.scale;
-        std::string colour = ToolKillerColour(match, kill.killer);
+        std::string colour = ToolKillColour(match, kill);
         out += "<path stroke=\"" + colour + "\" d=\"M" + ToolPx(cx - 5) + "," + ToolPx(cy - 5) + " L" + ToolPx(cx + 5) +
                "," + ToolPx(cy + 5) + " M" + ToolPx(cx - 5) + "," + ToolPx(cy + 5) + " L" + ToolPx(cx + 5) + "," +
-               ToolPx(cy - 5) + "\"/>\n";
+               ToolPx(cy - 5) + "\"><title>" + ToolDeathCauseName(kill.cause) + "</title></path>\n";
+    }
+    return out + "</g>\n";
+}
+
+// The shape of a movement's mark around (cx, cy): a triangle pointing up
+// for a ladder climb, a square for a lift ride, a diamond for a way out of
+// deep water.
+static std::string ToolMoveShape(int kind, double cx, double cy)
+{
+    auto at = [](double x, double y) { return ToolPx(x) + "," + ToolPx(y); };
+    if (kind == TOOL_MOVE_LADDER)
+        return at(cx, cy - 5) + " " + at(cx + 5, cy + 4) + " " + at(cx - 5, cy + 4);
+    if (kind == TOOL_MOVE_LIFT)
+        return at(cx - 4, cy - 4) + " " + at(cx + 4, cy - 4) + " " + at(cx + 4, cy + 4) + " " + at(cx - 4, cy + 4);
+    return at(cx, cy - 5) + " " + at(cx + 5, cy) + " " + at(cx, cy + 5) + " " + at(cx - 5, cy);
+}
+
+static const char *ToolMoveName(int kind)
+{
+    switch (kind) {
+    case TOOL_MOVE_LADDER: return "ladder climb";
+    case TOOL_MOVE_LIFT: return "lift ride";
+    default: return "way out of deep water";
+    }
+}
+
+static std::string ToolSvgMoves(const ToolView &view, const ToolMatch &match)
+{
+    std::string out = "<g id=\"moves\" stroke=\"#202020\" stroke-width=\"0.8\" fill-opacity=\"0.9\">\n";
+    for (const ToolMoveMark &move : match.moves) {
+        double cx = TOOL_SVG_MARGIN + (move.where.x - view.min_x) * view.scale;
+        double cy = TOOL_SVG_MARGIN + (view.max_y - move.where.y) * view.scale;
+        std::string colour = move.player >= 0 && move.player < static_cast<int>(match.players.size())
+                                 ? ToolPlayerColour(match.players[move.player].colour)
+                                 : "#000000";
+        out += "<polygon fill=\"" + colour + "\" points=\"" + ToolMoveShape(move.kind, cx, cy) + "\"><title>" +
+               ToolMoveName(move.kind) + "</title></polygon>\n";
     }
     return out + "</g>\n";
 }
@@ -296,6 +347,24 @@ static std::string ToolSvgLegend(const ToolOptions &options, const ToolView &vie
     y += 16;
     out += ToolSvgLegendLine(x, y, std::to_string(match.graph.points.size()) + " waypoints, " +
                                        std::to_string(match.death_count) + " deaths");
+    y += 4;
+    ToolPlayer sum = ToolMatchTotals(match);
+    const int moves[3] = {sum.ladder_climbs, sum.lift_rides, sum.water_exits};
+    for (int kind = TOOL_MOVE_LADDER; kind <= TOOL_MOVE_WATER_EXIT; kind++) {
+        y += 16;
+        out += "<polygon fill=\"#909090\" stroke=\"#202020\" stroke-width=\"0.8\" points=\"" +
+               ToolMoveShape(kind, x + 7, y - 4) + "\"/>\n";
+        out += ToolSvgLegendLine(x + 20, y, std::to_string(moves[kind]) + " " + ToolMoveName(kind) + (moves[kind] == 1 ? "" : "s"));
+    }
+    for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++) {
+        y += 16;
+        std::string colour = cause == TOOL_DEATH_WEAPON ? "#909090" : ToolCauseColour(cause);
+        out += "<path stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linecap=\"round\" d=\"M" + ToolPx(x + 3) + "," +
+               ToolPx(y - 8) + " L" + ToolPx(x + 11) + "," + ToolPx(y) + " M" + ToolPx(x + 3) + "," + ToolPx(y) + " L" +
+               ToolPx(x + 11) + "," + ToolPx(y - 8) + "\"/>\n";
+        std::string what = cause == TOOL_DEATH_WEAPON ? "by a weapon (killer's colour)" : std::string("by ") + ToolDeathCauseName(cause);
+        out += ToolSvgLegendLine(x + 20, y, std::to_string(sum.deaths_by[cause]) + " " + what);
+    }
     y += 12;
     for (const ToolPlayer &player : match.players) {
         y += 18;
@@ -311,7 +380,7 @@ static std::string ToolSvgLegend(const ToolOptions &options, const ToolView &vie
 std::string ToolSvgPicture(const ToolOptions &options, const ToolMatch &match)
 {
     ToolView view = ToolMakeView(match.world);
-    double rows = 4.0 + static_cast<double>(match.players.size());
+    double rows = 4.0 + (3 + TOOL_DEATH_CAUSES) * 16.0 / 18.0 + static_cast<double>(match.players.size());
     double width = view.width + TOOL_SVG_MARGIN * 3 + TOOL_SVG_LEGEND;
     double height = std::max(view.height + TOOL_SVG_MARGIN * 2, TOOL_SVG_MARGIN * 2 + rows * 18.0);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -320,6 +389,7 @@ std::string ToolSvgPicture(const ToolOptions &options, const ToolMatch &match)
     out += "<rect x=\"0\" y=\"0\" width=\"" + ToolPx(width) + "\" height=\"" + ToolPx(height) + "\" fill=\"#f7f5ef\"/>\n";
     out += ToolSvgSolids(view, match.world) + ToolSvgVolumes(view, match.world) + ToolSvgBrushes(view, match.world);
     out += ToolSvgPoints(view, match.world) + ToolSvgWaypoints(view, match.graph);
-    out += ToolSvgTrails(view, match) + ToolSvgKills(view, match) + ToolSvgLegend(options, view, match);
+    out += ToolSvgTrails(view, match) + ToolSvgMoves(view, match) + ToolSvgKills(view, match) +
+           ToolSvgLegend(options, view, match);
     return out + "</svg>\n";
 }

@@ -1,6 +1,8 @@
 // What the tool keeps per player while the match runs: the player by name,
 // distance travelled, the trail for the picture, the waypoints reached,
-// seconds stuck, and frags and deaths from the kills announced to all.
+// seconds stuck, frags and deaths from the kills announced to all with the
+// causes of the deaths, and the ladder climbs, lift rides and ways out of
+// deep water.
 #include <algorithm>
 #include <cmath>
 
@@ -81,12 +83,56 @@ void ToolTrackStuck(ToolMatch *match, int player, double seconds)
         match->players[player].seconds_stuck += seconds;
 }
 
-void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where)
+int ToolDeathCauseOf(bool by_player_weapon, int damage_bits)
+{
+    if (by_player_weapon)
+        return TOOL_DEATH_WEAPON;
+    if (damage_bits & TOOL_DMG_DROWN)
+        return TOOL_DEATH_DROWNING;
+    if (damage_bits & TOOL_DMG_FALL)
+        return TOOL_DEATH_FALL;
+    if (damage_bits & TOOL_DMG_BURN)
+        return TOOL_DEATH_LAVA;
+    return TOOL_DEATH_OTHER;
+}
+
+const char *ToolDeathCauseName(int cause)
+{
+    static const char *const names[TOOL_DEATH_CAUSES] = {"weapon", "lava", "fall", "drowning", "other"};
+    return cause >= 0 && cause < TOOL_DEATH_CAUSES ? names[cause] : names[TOOL_DEATH_OTHER];
+}
+
+double ToolFrameSeconds(const ToolMatch &match, int frames)
+{
+    return match.fps > 0 ? static_cast<double>(frames) / match.fps : 0.0;
+}
+
+void ToolRecordMove(ToolMatch *match, int player, int kind, const Vector &where)
+{
+    if (player < 0 || player >= static_cast<int>(match->players.size()))
+        return;
+    ToolPlayer *record = &match->players[player];
+    if (kind == TOOL_MOVE_LADDER)
+        record->ladder_climbs++;
+    else if (kind == TOOL_MOVE_LIFT)
+        record->lift_rides++;
+    else
+        record->water_exits++;
+    if (match->on_start_level)
+        match->moves.push_back({where, player, kind});
+}
+
+void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where,
+                    int cause)
 {
     int victim_index = victim.empty() ? -1 : ToolPlayerFind(match, victim, false);
     int killer_index = killer.empty() ? -1 : ToolPlayerFind(match, killer, false);
-    if (victim_index >= 0)
+    if (cause < 0 || cause >= TOOL_DEATH_CAUSES)
+        cause = TOOL_DEATH_OTHER;
+    if (victim_index >= 0) {
         match->players[victim_index].deaths++;
+        match->players[victim_index].deaths_by[cause]++;
+    }
     match->death_count++;
     if (killer_index >= 0 && killer_index != victim_index) {
         match->players[killer_index].frags++;
@@ -97,5 +143,25 @@ void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::stri
             match->players[victim_index].frags--;
     }
     if (match->on_start_level)
-        match->kills.push_back({where, killer_index, victim_index});
+        match->kills.push_back({where, killer_index, victim_index, cause});
+}
+
+ToolPlayer ToolMatchTotals(const ToolMatch &match)
+{
+    ToolPlayer sum;
+    for (const ToolPlayer &player : match.players) {
+        sum.frags += player.frags;
+        sum.deaths += player.deaths;
+        sum.distance += player.distance;
+        sum.seconds_stuck += player.seconds_stuck;
+        sum.frames_alive += player.frames_alive;
+        sum.frames_paused += player.frames_paused;
+        sum.ladder_climbs += player.ladder_climbs;
+        sum.lift_rides += player.lift_rides;
+        sum.water_exits += player.water_exits;
+        sum.goals_reached += player.goals_reached;
+        for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++)
+            sum.deaths_by[cause] += player.deaths_by[cause];
+    }
+    return sum;
 }

@@ -109,11 +109,45 @@ struct ToolTrailPoint {
     bool segment_start;
 };
 
+// What a death came from, as the report tells them apart.
+enum ToolDeathCause {
+    TOOL_DEATH_WEAPON = 0,    // a player's weapon, the victim's own included
+    TOOL_DEATH_LAVA = 1,      // burning by the world (lava, a trigger_hurt that burns)
+    TOOL_DEATH_FALL = 2,      // a landing too hard
+    TOOL_DEATH_DROWNING = 3,  // out of air under water
+    TOOL_DEATH_OTHER = 4,     // anything else (the kill command, a trigger_hurt that does not burn)
+    TOOL_DEATH_CAUSES = 5,
+};
+// The engine's damage-type bits the causes are told by.
+constexpr int TOOL_DMG_BURN = 8;
+constexpr int TOOL_DMG_FALL = 32;
+constexpr int TOOL_DMG_DROWN = 16384;
+// The cause of a death: by a player's weapon (a killer that is a player and
+// a weapon name other than "world"), else by the bits of the fatal "Damage"
+// message the victim got (0 when it got none).
+int ToolDeathCauseOf(bool by_player_weapon, int damage_bits);
+// Its name in the report ("weapon", "lava", "fall", "drowning", "other").
+const char *ToolDeathCauseName(int cause);
+
 // A kill as the picture marks it.
 struct ToolKillMark {
     Vector where;   // the victim's position
     int killer;     // index into the match's players, -1 the world
     int victim;
+    int cause = TOOL_DEATH_OTHER;   // ToolDeathCause
+};
+
+// A movement the picture marks: where a climb, a ride or a way out of the
+// water ended, in the player's colour.
+enum ToolMoveKind {
+    TOOL_MOVE_LADDER = 0,
+    TOOL_MOVE_LIFT = 1,
+    TOOL_MOVE_WATER_EXIT = 2,
+};
+struct ToolMoveMark {
+    Vector where;
+    int player;
+    int kind;   // ToolMoveKind
 };
 
 // Everything known about one player, by name.
@@ -125,6 +159,13 @@ struct ToolPlayer {
     int deaths = 0;
     double distance = 0.0;    // world units walked while alive on the starting level
     double seconds_stuck = 0.0;
+    int frames_alive = 0;     // frames sampled alive
+    int frames_paused = 0;    // of those, frames a bot paused or waited at a sniper or defend spot
+    int ladder_climbs = 0;
+    int lift_rides = 0;
+    int water_exits = 0;
+    int goals_reached = 0;
+    int deaths_by[TOOL_DEATH_CAUSES] = {};
     std::vector<bool> reached; // per waypoint of the graph
     int reached_count = 0;
     std::vector<ToolTrailPoint> trail;
@@ -157,6 +198,8 @@ struct ToolMatch {
     std::vector<ToolPlayer> players;
     std::vector<ToolEvent> events;
     std::vector<ToolKillMark> kills;  // marks on the starting level
+    std::vector<ToolMoveMark> moves;  // climbs, rides and ways out of water on the starting level
+    int fps = 30;                     // frames per second the alive and paused times are counted in
     int kill_count = 0;               // every player killed by another one
     int death_count = 0;              // every death
     std::vector<std::string> levels;  // levels played, the starting one first
@@ -180,7 +223,15 @@ void ToolTrackStuck(ToolMatch *match, int player, double seconds);
 // Counts a kill: a frag for the killer, a death for the victim, minus one
 // frag for a suicide or a death by the world (empty killer); marks where
 // when it happened on the starting level.
-void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where);
+void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where,
+                    int cause = TOOL_DEATH_OTHER);
+// Counts a movement of a player (a ladder climb, a lift ride, a way out of
+// deep water) and marks where it ended when on the starting level.
+void ToolRecordMove(ToolMatch *match, int player, int kind, const Vector &where);
+// Every player's figures added up (name, kind and waypoints left empty).
+ToolPlayer ToolMatchTotals(const ToolMatch &match);
+// Seconds of a count of frames at the match's frame rate.
+double ToolFrameSeconds(const ToolMatch &match, int frames);
 // Appends an event and prints it on out as one line.
 void ToolLogEvent(ToolMatch *match, const ToolEvent &event, FILE *out);
 // The line an event prints as, without its newline.
@@ -192,6 +243,13 @@ std::string ToolEventLine(const ToolEvent &event);
 // not null.
 bool ToolRunMatch(const ToolOptions &options, ToolMatch *match, FILE *out, FILE *progress, std::string *error);
 
+// Lift ends as the tracking tells them.
+enum ToolLiftEnd {
+    TOOL_LIFT_BETWEEN = 0,
+    TOOL_LIFT_BOTTOM = 1,
+    TOOL_LIFT_TOP = 2,
+};
+
 // What the tool keeps per client slot between frames.
 struct ToolSlot {
     bool tracked = false;   // player below is resolved for the client in the slot
@@ -200,11 +258,49 @@ struct ToolSlot {
     Vector last;            // origin at the last sample
     Vector anchor;          // origin at the last whole second
     bool alive_since_anchor = false;
+    bool excused = false;   // paused or held at some sample since the last whole second
+    int ladder = -1;        // the ladder it is in (ToolLadderAt), -1 none
+    float ladder_feet = 0;  // height of its feet when it went in
+    int lift = -1;          // the lift brush it rides, -1 none
+    int lift_end = TOOL_LIFT_BETWEEN; // the end the lift was last at with it on
+    bool deep = false;      // in deep water since it last stood on dry ground
+    int goal = -1;          // the bot's goal waypoint at the last sample
 };
-// All client slots by entity index.
+// All client slots by entity index, and the lifts' travel at the last sample.
 struct ToolSlots {
     ToolSlot slot[SIM_MAX_CLIENTS + 1];
+    std::vector<float> lift_position;   // by brush index
 };
+
+// A bot's state as the plug-in's record holds it.
+struct ToolBotState {
+    bool paused;     // its own pause, or a sniper or defend wait, runs
+    bool holding;    // the think step holds it (round over, warm-up, blinded)
+    int goal;        // its goal waypoint, -1 none
+    int current;     // its current waypoint, -1 none
+    int previous;    // the waypoint before the current one, -1 none
+};
+// Finds the plug-in's bot records through the library file's symbol table;
+// false (and every later read false) when the file has none or the record's
+// size does not match this build's.
+bool ToolFindBotRecords();
+// The state of the bot in a client slot; false when it is no bot of the
+// plug-in or the records were not found.
+bool ToolReadBot(int index, ToolBotState *out);
+// The ladder a player's box (absolute corners) overlaps: a ladder volume's
+// index, or the volumes' count plus a func_ladder brush's index; -1 none.
+int ToolLadderAt(const SimWorld &world, const Vector &mins, const Vector &maxs);
+// The box of that ladder.
+SimBox ToolLadderBox(const SimWorld &world, int ladder);
+// True when a climb counts: in at one half of the ladder's height, out at
+// the other, the feet at least half the height apart.
+bool ToolLadderClimbed(const SimBox &ladder, float feet_in, float feet_out);
+// The end a lift is at.
+int ToolLiftEndOf(const SimMover &mover, float position);
+// True when a bot's goal counts as reached between two samples: it had a
+// goal, has another one (or none) now, and the old goal is its current or
+// its previous waypoint (reached, then moved on in the same frame).
+bool ToolGoalReached(int old_goal, const ToolBotState &now);
 
 // Samples every client after a frame: movement, trails, waypoints; on a
 // whole second also the time stuck.
@@ -216,6 +312,7 @@ void ToolResetSlot(ToolSlots *slots, int index);
 struct ToolPendingEvent {
     SimEvent event;
     Vector where;
+    int cause = TOOL_DEATH_OTHER;   // of a kill
 };
 // Turns engine events into the match's records and log lines.
 void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent &pending, FILE *out);
