@@ -53,7 +53,12 @@ LEVEL1, LEVEL2 = "zorv_box1", "zorv_box2"
 CHANGES = 10
 CHANGE_BOTS = 12
 MEMORY_GROWTH_KB = 1024
+# Wall seconds each server may take in all, several times what it needs on
+# an idle machine; a server past them is given up as hung.
+BUDGET = {"level-module": 120, "level-plugin": 120, "load-error": 120, "join": 300, "changes": 420}
 # The 500-units-in-60-seconds check of moving bots: off until bots walk.
+# It needs a server where players may walk: the join and change scripts hold
+# them still (sv_maxspeed 0).
 CHECK_MOVEMENT = False
 MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
 
@@ -202,8 +207,8 @@ def check_new_player(res, server, bot, where):
 
 def line_of(server, bot):
     return ("botstate %(slot)d \"%(name)s\" health %(health)d armour %(armour)d weapons 0x%(weapons)08x "
-            "weapon %(weapon)d clip %(clip)d ammo %(ammo1)d/%(ammo2)d origin %(origin)s onground %(onground)s "
-            "fakeclient %(fakeclient)s skill %(skill)d frames %(frames)d moves %(moves)d" % bot)
+            "weapon %(weapon)d clip %(clip)d ammo %(ammo1)d/%(ammo2)d origin %(origin)s spawned %(spawned)s "
+            "onground %(onground)s fakeclient %(fakeclient)s skill %(skill)d frames %(frames)d moves %(moves)d" % bot)
 
 
 def check_moves(res, server, st, where):
@@ -218,7 +223,10 @@ def check_moves(res, server, st, where):
 
 
 def check_standing(res, server, before, after, points, names, where):
-    """Check 2: alive, at a spawn point, on the floor and not falling."""
+    """Check 2: the module put the bot at a spawn point; it is alive, and on
+    the floor (on the ground at one of the two looks at least: the think
+    step may jump) and never lower than the lowest spawn point's floor."""
+    floor = min(p[2] for p in points) - 40 if points else 0
     for name in names:
         a, b = before["bots"].get(name), after["bots"].get(name)
         if not a or not b:
@@ -227,12 +235,12 @@ def check_standing(res, server, before, after, points, names, where):
         wrong = []
         if b["health"] <= 0:
             wrong.append("dead (health %d)" % b["health"])
-        if not at_spawn_point(a["origin"], points):
-            wrong.append("at %s, no spawn point there (spawn points: %s)" % (a["origin"], points))
-        if not b["onground"]:
-            wrong.append("not on the ground")
-        if abs(a["origin"][2] - b["origin"][2]) > 1:
-            wrong.append("height went from %d to %d" % (a["origin"][2], b["origin"][2]))
+        if not at_spawn_point(a["spawned"], points):
+            wrong.append("spawned at %s, no spawn point there (spawn points: %s)" % (a["spawned"], points))
+        if not a["onground"] and not b["onground"]:
+            wrong.append("on the ground at neither look")
+        if min(a["origin"][2], b["origin"][2]) < floor:
+            wrong.append("below the floor: height %d, then %d" % (a["origin"][2], b["origin"][2]))
         res.add(2, "%s: %s is a live player at a spawn point, standing on the floor" % (where, name), not wrong,
                 ["    " + w for w in wrong] + ["    | " + line_of(server, b)])
 
@@ -296,7 +304,7 @@ class Case:
         enginelib.lay_out(folder, self.opts.engine, self.game, self.arch,
                           self.opts.plugin[self.arch] if plugin else None, files)
         return Server(folder, self.game, self.arch, level, self.opts.timescale, self.opts.gdb,
-                      os.path.join(self.folder, scenario + ".log"))
+                      os.path.join(self.folder, scenario + ".log"), BUDGET[scenario])
 
     # -- check 1: the level script, with the module alone and with the plug-in
 
@@ -413,7 +421,7 @@ class Case:
         shutil.copy2(os.path.join(self.opts.engine, "modules", self.game, enginelib.module_file(self.game, other)),
                      os.path.join(dlls, enginelib.MODULE_LIBRARY[self.game] + ".so"))
         server = Server(folder, self.game, self.arch, LEVEL1, self.opts.timescale, self.opts.gdb,
-                        os.path.join(self.folder, "load-error.log"))
+                        os.path.join(self.folder, "load-error.log"), BUDGET["load-error"])
         where = "module library of the wrong architecture"
 
         def body():
@@ -432,6 +440,10 @@ class Case:
     # -- checks 2, 3, 4 (first part), 5, 6 ----------------------------------
 
     def join_script(self):
+        """Bots join in every way, fill the server, are kicked and replaced,
+        and a level with its own file follows. The players are held still
+        (sv_maxspeed 0 from each level's start on), so that each bot stays
+        where the module put it and keeps what the module gave it."""
         game, res = self.game, self.res
         model = BOT_MODEL[game]
         files = {"ZORV_bot.cfg": command_file("join_ZORV_bot.cfg", game),
@@ -441,6 +453,7 @@ class Case:
 
         def body():
             server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            server.hold_still()
             points1 = spawn_points(server.entities())
             # ZORV_bot.cfg: two bots with a pause line between them.
             st = wait_bots(server, ["CfgAlpha", "CfgBravo"], 40, "ZORV_bot.cfg")
@@ -511,6 +524,13 @@ class Case:
             res.add(3, "the replacement starts with no score (status score %s)" % (row["score"] if row else "?"),
                     row is not None and row["score"] == 0)
             del old_names
+            # A full server refuses a bot, on the server console too.
+            start = server.mark()
+            for i in range(enginelib.MAX_PLAYERS - 10 + 1):
+                server.var("addbot %s Extra%d 3" % (model, i + 1))
+            refused = server.find(r"Max\. Players reached\.  Can't create ZORV bot!", start)
+            res.add(3, "the full server (%d players) refuses one more bot on the server console"
+                    % enginelib.MAX_PLAYERS, refused, [] if refused else tail_of(server, 20))
 
             # Check 4, first part: the second level and its own file. No
             # more bots by count there: max_bots 0 keeps the level's file
@@ -519,6 +539,7 @@ class Case:
             start = server.mark()
             server.send("changelevel %s" % LEVEL2)
             server.wait_for(r"^level loaded at", server.wall(10), start, "the second level")
+            server.hold_still()
             points2 = spawn_points(server.entities())
             found = server.find(r"Executing .*maps/%s_ZORV_bot\.cfg" % LEVEL2, start)
             res.add(4, "changelevel %s reads maps/%s_ZORV_bot.cfg" % (LEVEL2, LEVEL2), bool(found))
@@ -545,6 +566,9 @@ class Case:
     # -- check 4: ten level changes with twelve bots ------------------------
 
     def change_script(self):
+        """Ten level changes with twelve bots. The players are held still, so
+        that the bots crowd the spawn points and die there, telefragged by
+        each other as they respawn."""
         res = self.res
         files = {"ZORV_bot.cfg": command_file("twelve_ZORV_bot.cfg", self.game)}
         server = self.start("changes", True, files, LEVEL2)
@@ -553,6 +577,7 @@ class Case:
 
         def body():
             server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            server.hold_still()
             st = wait_bots(server, names, 60, "ZORV_bot.cfg with twelve bots")
             server.wait_game(st["time"] + 10)
             rss = []
@@ -576,6 +601,7 @@ class Case:
                 start = server.mark()
                 server.send("changelevel %s" % level)
                 server.wait_for(r"^level loaded at", server.wall(10), start, "level %s (change %d)" % (level, n))
+                server.hold_still()
                 server.set_speed(server.timescale)
                 try:
                     st = wait_bots(server, names, 5 + 2 * CHANGE_BOTS + 15, "change %d to %s" % (n, level))
@@ -603,13 +629,6 @@ class Case:
             st = server.state()
             check_moves(res, server, st, "after ten changes")
             check_fake_flag(res, server, where)
-            # A full server refuses a bot, on the server console too.
-            start = server.mark()
-            for i in range(enginelib.MAX_PLAYERS - CHANGE_BOTS + 1):
-                server.var("addbot %s Extra%d 3" % (BOT_MODEL[self.game], i + 1))
-            refused = server.find(r"Max\. Players reached\.  Can't create ZORV bot!", start)
-            res.add(3, "the full server (%d players) refuses one more bot on the server console"
-                    % enginelib.MAX_PLAYERS, refused, [] if refused else tail_of(server, 20))
             if CHECK_MOVEMENT:
                 self.check_movement(server, names)
             else:
@@ -691,7 +710,8 @@ def on_term(signum, frame):
 
 def main():
     signal.signal(signal.SIGTERM, on_term)
-    ap = argparse.ArgumentParser(description="Runs the plug-in in the open engine with the open game modules.")
+    ap = argparse.ArgumentParser(prog="scripts/engine-test",
+                                 description="Runs the plug-in in the open engine with the open game modules.")
     ap.add_argument("--game", action="append", choices=GAMES, help="a module to check (repeatable; default all)")
     ap.add_argument("--arch", action="append", choices=ARCHS, help="an engine architecture, 64 or 32 (default both)")
     ap.add_argument("--keep", metavar="DIR", help="lay out the servers in DIR and keep them and their console logs")

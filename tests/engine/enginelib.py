@@ -97,8 +97,12 @@ def lay_out(folder, engine_out, game, arch, plugin=None, files=None):
 class Server:
     """One running dedicated server."""
 
-    def __init__(self, folder, game, arch, level, timescale, use_gdb, log_path):
+    def __init__(self, folder, game, arch, level, timescale, use_gdb, log_path, budget=600):
+        """budget: wall seconds the server may run in all; past them every
+        wait fails at once, so that a server that crawls is given up."""
         self.folder = folder
+        self.end_by = time.monotonic() + budget
+        self.budget = budget
         self.game = game
         self.arch = arch
         self.timescale = timescale
@@ -148,6 +152,11 @@ class Server:
         self.send("%s %s" % (words[0][1:], words[1]))
         self.send("%s %s" % (words[2][1:], words[3]))
 
+    def hold_still(self):
+        """No player walks: the level's own start may set sv_maxspeed (dmc
+        does), so this comes after each level start."""
+        self.send("sv_maxspeed 0")
+
     # -- output -------------------------------------------------------------
 
     def _read(self):
@@ -182,7 +191,11 @@ class Server:
                     i += 1
                 if self.exited:
                     raise ServerError("the server ended while waiting for %s" % (what or pattern))
-                left = deadline - time.monotonic()
+                now = time.monotonic()
+                if now >= self.end_by:
+                    raise ServerError("the server ran past its %d s while waiting for %s"
+                                      % (self.budget, what or repr(pattern)))
+                left = deadline - now
                 if left <= 0:
                     raise ServerError("no %s within %.0f s" % (what or repr(pattern), timeout))
                 self.cond.wait(min(left, 0.5))
@@ -235,8 +248,9 @@ class Server:
 
     BOT_LINE = re.compile(
         r'^botstate (\d+) "(.*)" health (-?\d+) armour (-?\d+) weapons 0x([0-9a-f]+) weapon (-?\d+) '
-        r'clip (-?\d+) ammo (-?\d+)/(-?\d+) origin (-?\d+) (-?\d+) (-?\d+) onground (\d) fakeclient (\d) '
-        r'skill (-?\d+) created (-?[\d.]+) frames (\d+) moves (\d+) serverframe (\d+)$')
+        r'clip (-?\d+) ammo (-?\d+)/(-?\d+) origin (-?\d+) (-?\d+) (-?\d+) spawned (-?\d+) (-?\d+) (-?\d+) '
+        r'onground (\d) fakeclient (\d) skill (-?\d+) created (-?[\d.]+) frames (\d+) moves (\d+) '
+        r'serverframe (\d+)$')
     END_LINE = re.compile(r'^botstate end: (\d+) bots, serverframe (\d+), time (-?[\d.]+), unflagged (\d+)$')
 
     def state(self):
@@ -257,9 +271,10 @@ class Server:
                 "slot": int(g[0]), "name": g[1], "health": int(g[2]), "armour": int(g[3]),
                 "weapons": int(g[4], 16), "weapon": int(g[5]), "clip": int(g[6]),
                 "ammo1": int(g[7]), "ammo2": int(g[8]),
-                "origin": (int(g[9]), int(g[10]), int(g[11])), "onground": g[12] == "1",
-                "fakeclient": g[13] == "1", "skill": int(g[14]), "created": float(g[15]),
-                "frames": int(g[16]), "moves": int(g[17]), "serverframe": int(g[18]),
+                "origin": (int(g[9]), int(g[10]), int(g[11])),
+                "spawned": (int(g[12]), int(g[13]), int(g[14])), "onground": g[15] == "1",
+                "fakeclient": g[16] == "1", "skill": int(g[17]), "created": float(g[18]),
+                "frames": int(g[19]), "moves": int(g[20]), "serverframe": int(g[21]),
             }
         st = {"bots": bots, "count": int(m.group(1)), "frame": int(m.group(2)),
               "time": float(m.group(3)), "unflagged": int(m.group(4)), "line": end}
