@@ -215,6 +215,10 @@ void BotSendPlayerMove(BotRecord *pBot, float side_speed)
     engine_funcs.pfnRunPlayerMove(pEdict, pEdict->v.v_angle, pBot->move_speed, side_speed, 0.0f,
                                   static_cast<unsigned short>(pEdict->v.button), 0,
                                   static_cast<byte>(pBot->msec_value));
+    // Some engines run the module's player thinks inside the move, so a
+    // respawn there rewrites the flags after the think step set them; a level
+    // change between frames would then leave the bot behind.
+    pEdict->v.flags |= FL_FAKECLIENT;
 }
 
 void BotThinkEnd(BotRecord *pBot)

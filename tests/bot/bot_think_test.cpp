@@ -62,6 +62,18 @@ TEST_F(BotThinkTest, LearnsItsNameOnceFromTheEngine)
     EXPECT_EQ(std::string(bot->name), std::string("AVeryLongNameThatTheEngineMightHaveGivenThisBot").substr(0, 32));
 }
 
+// Xash3D runs the module's player thinks inside the move; a bot respawned
+// there must still be a fake client when the frame ends, or a level change
+// between frames leaves it behind.
+TEST_F(BotThinkTest, ARespawnInsideTheMoveKeepsTheFakeClientMark)
+{
+    recorder.move_respawns = true;
+    Frame();
+    ASSERT_FALSE(recorder.moves.empty());
+    EXPECT_TRUE(bot->edict->v.flags & FL_FAKECLIENT);
+    recorder.move_respawns = false;
+}
+
 TEST_F(BotThinkTest, TheMoveCarriesTheViewAndTheFakeClientMark)
 {
     bot->edict->v.v_angle = Vector(0.0f, 200.0f - 360.0f, 7.0f);

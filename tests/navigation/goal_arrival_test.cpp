@@ -163,8 +163,9 @@ TEST_P(BuildWishTest, WishesToBuildAtItsGoal)
     } else {
         EXPECT_EQ(bot->curr_waypoint, b);
     }
-    if (c.is_goal)
+    if (c.is_goal) {
         EXPECT_EQ(bot->waypoint_goal, -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, BuildWishTest, ::testing::ValuesIn(build_cases),

@@ -102,8 +102,9 @@ TEST_P(FlagInSightTest, ActsByWhoseFlagItIs)
     EXPECT_EQ(bot->enemy, c.outcome == CHASES_CARRIER ? carrier : nullptr);
     EXPECT_EQ(bot->waypoint_goal, c.outcome == GOAL_BY_FLAG ? by_flag : -1);
     EXPECT_EQ(bot->waypoint_near_flag, c.outcome == GOAL_BY_FLAG ? 1 : 0);
-    if (c.outcome == GOAL_BY_FLAG)
+    if (c.outcome == GOAL_BY_FLAG) {
         EXPECT_EQ(bot->waypoint_flag_origin, c.flag);
+    }
     if (c.outcome == FACES_FLAG) {
         Vector to = c.flag - player->v.origin;
         EXPECT_NEAR(player->v.ideal_yaw, std::atan2(to.y, to.x) * 180.0 / M_PI, 0.01);

@@ -176,8 +176,9 @@ TEST_P(GoalRuleTest, ChoosesTheModulesGoal)
     ASSERT_TRUE(BotSeekWaypoint(bot));
     EXPECT_EQ(bot->waypoint_goal, c.goal == NONE ? -1 : c.goal);
     EXPECT_FLOAT_EQ(bot->waypoint_goal_time, Now() + 10.0f);
-    if (c.goal != NONE)
+    if (c.goal != NONE) {
         EXPECT_EQ(bot->curr_waypoint, c.goal) << "on the way to the goal";
+    }
     int first_recent = c.recent.empty() ? 0 : c.recent[0];
     EXPECT_EQ(bot->recent_goals[0], c.remembered ? c.goal : first_recent);
     EXPECT_EQ(bot->recent_goals_end, 0);

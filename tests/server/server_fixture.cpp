@@ -79,6 +79,8 @@ static void RunPlayerMove(edict_t *e, const float *angles, float forward, float 
                           unsigned short buttons, byte impulse, byte msec)
 {
     recorder.moves.push_back({e, Vector(angles), forward, side, up, buttons, impulse, msec});
+    if (recorder.move_respawns)
+        e->v.flags = FL_CLIENT;
 }
 
 static int PrecacheSound(char *s)

@@ -47,6 +47,7 @@ struct ServerRecorder {
     std::vector<std::string> connect_addresses;  // module's pfnClientConnect
     int update_client_weapons = 0;               // weapons the module reports
     int spawn_answer = 0;                        // the module's pfnSpawn answer
+    bool move_respawns = false;                  // a move rewrites the flags, as a respawn inside it does
 };
 
 extern ServerRecorder recorder;
