@@ -450,6 +450,87 @@ const CarrierCase CARRIER_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Carriers, BotCarrierTest, ::testing::ValuesIn(CARRIER_CASES),
                          [](const ::testing::TestParamInfo<CarrierCase> &info) { return std::string(info.param.name); });
 
+// Footsteps: checked once a second while the bot has no enemy; a running
+// player heard turns the bot and the next check waits 30 s.
+struct FootstepCase {
+    const char *name;
+    float speed;
+    bool observer_mode;
+    bool other_is_bot;
+    bool other_alive;
+    bool has_enemy;
+    bool heard;
+};
+
+void PrintTo(const FootstepCase &c, std::ostream *os) { *os << c.name; }
+
+class BotFootstepTest : public BotThinkTest, public ::testing::WithParamInterface<FootstepCase> {};
+
+TEST_P(BotFootstepTest, HearsRunningPlayersNearBy)
+{
+    const FootstepCase &c = GetParam();
+    walking = false;
+    observer = c.observer_mode;
+    edict_t *other = FakePlayer(2, "Runner");
+    other->v.origin = Vector(0.0f, 300.0f, 0.0f);
+    other->v.velocity = Vector(c.speed, 0.0f, 0.0f);
+    other->v.flags |= c.other_is_bot ? FL_FAKECLIENT : 0;
+    other->v.health = c.other_alive ? 100.0f : 0.0f;
+    bot->edict->v.velocity = Vector(300.0f, 0.0f, 0.0f);   // itself running, never heard
+    if (c.has_enemy) {
+        mod_id = MOD_TFC;
+        bot->carrying_flag = 1;
+        bot->find_enemy_time = Now() + 10.0f;
+        bot->enemy = FakePlayer(3, "Enemy");
+    }
+    Frame();
+    EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, c.heard ? 90.0f : 0.0f);
+    float next = c.has_enemy ? 0.0f : Now() + (c.heard ? 30.0f : 1.0f);
+    EXPECT_FLOAT_EQ(bot->hear_check_time, next);
+}
+
+const FootstepCase FOOTSTEP_CASES[] = {
+    {"RunningPlayer", 300.0f, false, false, true, false, true},
+    {"WalkingPlayer", 200.0f, false, false, true, false, false},
+    {"DeadPlayer", 300.0f, false, false, false, false, false},
+    {"HumanInObserverMode", 300.0f, true, false, true, false, false},
+    {"BotInObserverMode", 300.0f, true, true, true, false, true},
+    {"WhileFighting", 300.0f, false, false, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Footsteps, BotFootstepTest, ::testing::ValuesIn(FOOTSTEP_CASES),
+                         [](const ::testing::TestParamInfo<FootstepCase> &info) { return std::string(info.param.name); });
+
+TEST_F(BotThinkTest, AWaitingBotPicksANewLookDirectionWhenItsTimeComes)
+{
+    bot->blinded_until = Now() + 10.0f;
+    bot->look_around_time = Now() + 0.5f;
+    bot->edict->v.ideal_yaw = 5.0f;
+    fake.globals.time = bot->look_around_time - 0.01f;
+    BotThink(bot);
+    EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, 5.0f);
+    fake.globals.time = bot->look_around_time;
+    BotThink(bot);
+    EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, bot->look_base_yaw - 30.0f);
+    EXPECT_FLOAT_EQ(bot->look_around_time, Now() + 0.5f);
+}
+
+TEST_F(BotThinkTest, TheLadderDirectionIsForgottenWithinASecondOffTheLadder)
+{
+    const struct {
+        float off_for;
+        int dir;
+    } cases[] = {{0.5f, 0}, {2.0f, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.off_for);
+        StartOver();
+        bot->ladder_dir = 2;
+        bot->ladder_end_time = Now() + 0.01f - c.off_for;
+        Frame();
+        EXPECT_EQ(bot->ladder_dir, c.dir);
+    }
+}
+
 TEST_F(BotThinkTest, WithBotsNotShootingTheEnemyIsForgotten)
 {
     botdontshoot = true;
@@ -521,19 +602,24 @@ TEST_F(BotThinkTest, NoPausesOnALadderOrWhileFollowingAUser)
 
 TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
 {
-    walking = false;
-    fake.globals.time = 10.0f;
-    bot->edict->v.v_angle.y = 0.0f;
-    bot->edict->v.ideal_yaw = 0.0f;
-    Frame();   // the first sample
-    Frame(0.2f);
-    EXPECT_TRUE(LastMove().buttons & IN_JUMP);
-    EXPECT_EQ(bot->jump_time, Now());
-    Frame(0.2f);
-    EXPECT_FALSE(LastMove().buttons & IN_JUMP);
-    EXPECT_EQ(LastMove().forward, 0.0f) << "it turns instead";
-    EXPECT_NE(bot->edict->v.ideal_yaw, 0.0f);
-    EXPECT_FLOAT_EQ(bot->look_for_waypoint_time, Now() + 1.0f);
+    for (float speed : {320.0f, 1.0f}) {   // any speed asked for of at least 1
+        SCOPED_TRACE(speed);
+        StartOver();
+        bot->max_speed = speed;
+        walking = false;
+        fake.globals.time = 10.0f;
+        bot->edict->v.v_angle.y = 0.0f;
+        bot->edict->v.ideal_yaw = 0.0f;
+        Frame();   // the first sample
+        Frame(0.2f);
+        EXPECT_TRUE(LastMove().buttons & IN_JUMP);
+        EXPECT_EQ(bot->jump_time, Now());
+        Frame(0.2f);
+        EXPECT_FALSE(LastMove().buttons & IN_JUMP);
+        EXPECT_EQ(LastMove().forward, 0.0f) << "it turns instead";
+        EXPECT_NE(bot->edict->v.ideal_yaw, 0.0f);
+        EXPECT_FLOAT_EQ(bot->look_for_waypoint_time, Now() + 1.0f);
+    }
 }
 
 TEST_F(BotThinkTest, AHealthChargerIsUsedForTenSecondsAtMost)
