@@ -444,3 +444,76 @@ TEST(ZorvSimPicture, DrawsLevelTrailsAndKills)
 }
 
 #endif  // ZORV_SIM_TOOL_PATH
+
+// Deaths by cause: a player's weapon first, then the fatal damage's bits,
+// drowning before a fall before burning; the report's object per player
+// and in the totals.
+TEST(ZorvSimDeaths, CausesFromTheKillerAndTheFatalDamage)
+{
+    const struct {
+        bool weapon;
+        int bits;
+        int cause;
+    } rows[] = {
+        {true, TOOL_DMG_FALL, TOOL_DEATH_WEAPON},   {false, TOOL_DMG_BURN, TOOL_DEATH_LAVA},
+        {false, TOOL_DMG_FALL, TOOL_DEATH_FALL},    {false, TOOL_DMG_DROWN | TOOL_DMG_BURN, TOOL_DEATH_DROWNING},
+        {false, TOOL_DMG_FALL | TOOL_DMG_BURN, TOOL_DEATH_FALL}, {false, 0, TOOL_DEATH_OTHER},
+        {false, 2, TOOL_DEATH_OTHER},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ToolDeathCauseOf(row.weapon, row.bits), row.cause) << row.weapon << " " << row.bits;
+    ToolMatch match;
+    ToolRecordKill(&match, "", "Gina", Vector(), TOOL_DEATH_LAVA);
+    ToolRecordKill(&match, "Barney", "Gina", Vector(), TOOL_DEATH_WEAPON);
+    ToolRecordKill(&match, "", "Barney", Vector(), 99);   // an unknown cause is another one
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ToolReportJson(ToolOptions(), match), &report));
+    const TestJson &gina = report["players"].items[0]["deaths_by"];
+    EXPECT_EQ(gina["lava"].number, 1.0);
+    EXPECT_EQ(gina["weapon"].number, 1.0);
+    EXPECT_EQ(report["players"].items[1]["deaths_by"]["other"].number, 1.0);
+    EXPECT_EQ(report["totals"]["deaths_by"]["lava"].number, 1.0);
+    EXPECT_EQ(report["totals"]["deaths_by"]["other"].number, 1.0);
+}
+
+// A ladder climb: in at one half of the ladder's height, out at the other,
+// at least half the height apart (a ladder 0..100 high here).
+TEST(ZorvSimLadders, ClimbNeedsBothEnds)
+{
+    SimBox ladder{Vector(0, 0, 0), Vector(10, 10, 100)};
+    const struct {
+        float in, out;
+        bool climbed;
+    } rows[] = {
+        {0, 100, true}, {100, 0, true}, {0, 50, true}, {10, 55, false}, {45, 55, false},
+        {0, 40, false}, {60, 100, false}, {-20, 130, true},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ToolLadderClimbed(ladder, row.in, row.out), row.climbed) << row.in << " -> " << row.out;
+    EXPECT_FALSE(ToolLadderClimbed(SimBox(), 0, 0));
+}
+
+// Lift ends and goals reached.
+TEST(ZorvSimRides, LiftEndsAndGoals)
+{
+    SimMover mover{};
+    mover.distance = 128.0f;
+    EXPECT_EQ(ToolLiftEndOf(mover, 0.0f), TOOL_LIFT_BOTTOM);
+    EXPECT_EQ(ToolLiftEndOf(mover, 5.0f), TOOL_LIFT_BETWEEN);
+    EXPECT_EQ(ToolLiftEndOf(mover, 127.0f), TOOL_LIFT_BETWEEN);
+    EXPECT_EQ(ToolLiftEndOf(mover, 128.0f), TOOL_LIFT_TOP);
+    const struct {
+        int old_goal;
+        ToolBotState now;
+        bool reached;
+    } rows[] = {
+        {7, {false, false, -1, 7, 3}, true},    // cleared at the goal
+        {7, {false, false, 9, 4, 7}, true},     // a new goal, already on to the next waypoint
+        {7, {false, false, 7, 7, 3}, false},    // still the goal
+        {7, {false, false, -1, -1, -1}, false}, // dropped as stale
+        {7, {false, false, -1, 5, 3}, false},   // given up elsewhere
+        {-1, {false, false, 4, -1, -1}, false}, // a first goal
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ToolGoalReached(row.old_goal, row.now), row.reached) << row.old_goal << " -> " << row.now.goal;
+}

@@ -157,6 +157,20 @@ protected:
 const std::vector<std::string> kShortMatch = {"--game", "valve", "--map", "arena", "--bots", "2",
                                               "--seconds", "8", "--listen"};
 
+// A deaths_by object: a count for each cause, adding up to the deaths.
+void ExpectDeathsBy(const TestJson &deaths_by, double deaths)
+{
+    ASSERT_EQ(deaths_by.kind, TestJson::OBJECT);
+    double sum = 0.0;
+    for (const char *cause : {"weapon", "lava", "fall", "drowning", "other"}) {
+        ASSERT_TRUE(deaths_by.Has(cause)) << cause;
+        ASSERT_EQ(deaths_by[cause].kind, TestJson::NUMBER) << cause;
+        sum += deaths_by[cause].number;
+    }
+    EXPECT_EQ(deaths_by.members.size(), 5u);
+    EXPECT_EQ(sum, deaths);
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string> &more)
 {
     args.insert(args.end(), more.begin(), more.end());
@@ -224,7 +238,10 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
         TestJson::Kind kind;
     } fields[] = {{"name", TestJson::TEXT},   {"bot", TestJson::BOOL},      {"frags", TestJson::NUMBER},
                   {"deaths", TestJson::NUMBER}, {"distance", TestJson::NUMBER}, {"waypoints_reached", TestJson::NUMBER},
-                  {"seconds_stuck", TestJson::NUMBER}};
+                  {"seconds_stuck", TestJson::NUMBER}, {"seconds_alive", TestJson::NUMBER},
+                  {"seconds_paused", TestJson::NUMBER}, {"ladder_climbs", TestJson::NUMBER},
+                  {"lift_rides", TestJson::NUMBER}, {"water_exits", TestJson::NUMBER},
+                  {"goals_reached", TestJson::NUMBER}, {"deaths_by", TestJson::OBJECT}};
     bool host_seen = false;
     for (const TestJson &player : report["players"].items) {
         for (const auto &field : fields) {
@@ -239,6 +256,10 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
         }
         EXPECT_GE(player["seconds_stuck"].number, 0.0);
         EXPECT_LE(player["seconds_stuck"].number, 8.0);
+        EXPECT_GT(player["seconds_alive"].number, 0.0);
+        EXPECT_LE(player["seconds_alive"].number, 8.0);
+        EXPECT_LE(player["seconds_paused"].number, player["seconds_alive"].number);
+        ExpectDeathsBy(player["deaths_by"], player["deaths"].number);
         if (player["name"].text == "Player" && !player["bot"].boolean) {
             host_seen = true;
             // The scripted host walks its round of the level.
@@ -248,10 +269,14 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
     EXPECT_TRUE(host_seen) << "the listen-server host is missing from the report";
     ASSERT_TRUE(report.Has("totals"));
     for (const char *total : {"players", "bots", "humans", "frags", "deaths", "kills", "suicides", "distance",
-                              "waypoints_reached", "seconds_stuck", "chat_lines", "level_changes"}) {
+                              "waypoints_reached", "seconds_stuck", "seconds_alive", "seconds_paused",
+                              "ladder_climbs", "lift_rides", "water_exits", "goals_reached", "chat_lines",
+                              "level_changes"}) {
         ASSERT_TRUE(report["totals"].Has(total)) << total;
         EXPECT_EQ(report["totals"][total].kind, TestJson::NUMBER) << total;
     }
+    ASSERT_TRUE(report["totals"].Has("deaths_by"));
+    ExpectDeathsBy(report["totals"]["deaths_by"], report["totals"]["deaths"].number);
     EXPECT_EQ(report["totals"]["players"].number, static_cast<double>(report["players"].items.size()));
     EXPECT_EQ(report["totals"]["bots"].number + report["totals"]["humans"].number,
               report["totals"]["players"].number);
@@ -443,3 +468,104 @@ TEST_F(ZorvSimTool, EightBotsJoinOnListenAndDedicatedServers)
         EXPECT_EQ(joined, 8u) << run.out;
     }
 }
+
+#ifdef ZORV_SIM_TOOL_PATH
+
+namespace {
+
+// A level of a corridor 1024 long: the host spawns at its west end and its
+// walk goes between an item near there and one at the east end (at far_z),
+// across what the case puts in between.
+std::string CorridorLevel(const std::string &middle, const std::string &ceiling, const char *far_z = "16")
+{
+    return "worldspawn message \"Corridor\"\n"
+           "solid -528 -144 -64  -512 144 256\n"
+           "solid  512 -144 -64   528 144 256\n"
+           "solid -512 -144 -64   512 -128 256\n"
+           "solid -512  128 -64   512 144 256\n" +
+           ceiling + "\n" +
+           "entity info_player_deathmatch origin \"-400 0 36\" angles \"0 0 0\"\n"
+           "entity weapon_shotgun origin \"-300 0 16\"\n"
+           "entity weapon_9mmAR origin \"300 0 " + far_z + "\"\n" + middle;
+}
+
+const char *const kSky = "sky -528 -144 256  528 144 272";
+const char *const kFloors = "solid -512 -128 -16  -64 128 0\nsolid 64 -128 -16  512 128 0\n"
+                            "solid -64 -128 -64  64 128 -48\n";
+
+// A movement of the host that the report must count.
+struct HostMoveCase {
+    const char *name;
+    std::string level;
+    const char *field;   // a player's field, or deaths_by's member when cause
+    bool cause;
+};
+
+void PrintTo(const HostMoveCase &c, std::ostream *os)
+{
+    *os << c.name << " (" << (c.cause ? "deaths_by." : "") << c.field << ")";
+}
+
+class ZorvSimHostMoves : public ZorvSimTool, public ::testing::WithParamInterface<HostMoveCase> {};
+
+}  // namespace
+
+// The scripted host alone walks its round across a trench of lava (it
+// cannot climb out: deaths in lava), across a pool with steps out on the
+// far side (ways out of deep water), through a level flooded to a ceiling
+// (drowning), onto a lift in front of a wall that it presses against until
+// its walk turns back (lift rides), and up a ladder in front of a wall,
+// looking up at the item behind it (ladder climbs): the report counts each
+// on the host.
+TEST_P(ZorvSimHostMoves, IsCounted)
+{
+    const HostMoveCase &c = GetParam();
+    std::string maps = dir_ + "/maps";
+    std::filesystem::create_directories(maps);
+    WriteAll(maps + "/corridor.level", c.level);
+    ToolRun run = Match("moves", {"--game", "valve", "--maps", maps, "--map", "corridor", "--bots", "0", "--seconds",
+                                  "40", "--listen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("moves")), &report));
+    ASSERT_EQ(report["players"].items.size(), 1u);
+    const TestJson &host = report["players"].items[0];
+    double counted = c.cause ? host["deaths_by"][c.field].number : host[c.field].number;
+    EXPECT_GE(counted, 1.0) << run.out;
+    const TestJson &totals = report["totals"];
+    EXPECT_EQ(c.cause ? totals["deaths_by"][c.field].number : totals[c.field].number, counted);
+    if (c.cause) {
+        EXPECT_EQ(counted, host["deaths"].number) << "every death of the host has this cause";
+        EXPECT_LT(host["seconds_alive"].number, 40.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ZorvSimHostMoves,
+    ::testing::Values(
+        HostMoveCase{"lava_trench", CorridorLevel(std::string(kFloors) + "lava -64 -128 -48  64 128 -8\n", kSky), "lava",
+                     true},
+        HostMoveCase{"pool_with_steps",
+                     CorridorLevel(std::string(kFloors) + "water -64 -128 -48  64 128 -8\n"
+                                                          "solid 16 -128 -48  32 128 -32\n"
+                                                          "solid 32 -128 -48  48 128 -16\n"
+                                                          "solid 48 -128 -48  64 128 0\n",
+                                   kSky),
+                     "water_exits", false},
+        HostMoveCase{"flooded", CorridorLevel("solid -512 -128 -16  512 128 0\nwater -512 -128 0  512 128 200\n",
+                                              "solid -528 -144 200  528 144 272"),
+                     "drowning", true},
+        HostMoveCase{"lift_before_a_wall",
+                     CorridorLevel("solid -512 -128 -16  100 128 0\nsolid 200 -128 -16  512 128 0\n"
+                                   "solid 100 -128 -16  200 128 -8\nsolid 200 -128 0  216 128 256\n"
+                                   "brush func_plat 100 -128 -8  200 128 0 height 40 speed 150 wait 3\n",
+                                   kSky),
+                     "lift_rides", false},
+        HostMoveCase{"ladder_before_a_wall",
+                     CorridorLevel("solid -512 -128 -16  512 128 0\nsolid 200 -128 0  216 128 256\n"
+                                   "ladder 176 -128 0  200 128 64\n",
+                                   kSky, "80"),
+                     "ladder_climbs", false}),
+    [](const ::testing::TestParamInfo<HostMoveCase> &info) { return std::string(info.param.name); });
+
+#endif  // ZORV_SIM_TOOL_PATH

@@ -3,8 +3,8 @@
 // entities), the waypoints and their paths when the map has a waypoint
 // file, each player's trail in its own colour, ladder climbs, lift rides and
 // ways out of deep water marked where they ended in the player's colour,
-// deaths marked with a cross in the killer's colour (or the colour of the
-// death's cause when no weapon caused it), and a legend. North (+y) is up.
+// deaths marked with a cross in the killer's colour (a death by the world
+// in the colour of its cause), and a legend. North (+y) is up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -272,10 +272,11 @@ static const char *ToolCauseColour(int cause)
     }
 }
 
-// A weapon's kill in the killer's colour; any other death in its cause's.
+// A kill by a player in the killer's colour; a death by the world in its
+// cause's.
 static std::string ToolKillColour(const ToolMatch &match, const ToolKillMark &kill)
 {
-    if (kill.cause != TOOL_DEATH_WEAPON || kill.killer < 0 || kill.killer >= static_cast<int>(match.players.size()))
+    if (kill.killer < 0 || kill.killer >= static_cast<int>(match.players.size()))
         return ToolCauseColour(kill.cause);
     return ToolPlayerColour(match.players[kill.killer].colour);
 }
@@ -362,7 +363,7 @@ static std::string ToolSvgLegend(const ToolOptions &options, const ToolView &vie
         out += "<path stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linecap=\"round\" d=\"M" + ToolPx(x + 3) + "," +
                ToolPx(y - 8) + " L" + ToolPx(x + 11) + "," + ToolPx(y) + " M" + ToolPx(x + 3) + "," + ToolPx(y) + " L" +
                ToolPx(x + 11) + "," + ToolPx(y - 8) + "\"/>\n";
-        std::string what = cause == TOOL_DEATH_WEAPON ? "by a weapon (killer's colour)" : std::string("by ") + ToolDeathCauseName(cause);
+        std::string what = cause == TOOL_DEATH_WEAPON ? "by a weapon" : std::string("by ") + ToolDeathCauseName(cause);
         out += ToolSvgLegendLine(x + 20, y, std::to_string(sum.deaths_by[cause]) + " " + what);
     }
     y += 12;
