@@ -214,7 +214,14 @@ static void SimRunPlayerMove(edict_t *entity, const float *viewangles, float for
     cmd.upmove = upmove;
     cmd.buttons = buttons;
     cmd.impulse = impulse;
+    // A fake client's thinks run around its move (Xash3D does so): a death
+    // or a respawn of the module happens inside the bot's own call.
+    bool thinks = SimClientOf(entity)->spawned;
+    if (thinks)
+        SimCallPreThink(entity);
     SimRunClientMove(entity, cmd);
+    if (thinks)
+        SimCallPostThink(entity);
 }
 
 // Doors and lifts travel; the clients standing on them or in their way

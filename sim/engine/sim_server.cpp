@@ -362,6 +362,11 @@ static void SimRunHumans()
     }
 }
 
+static bool SimThinksEachFrame(const SimClient &client)
+{
+    return client.active && client.spawned && !client.fake;
+}
+
 void SimRunFrame()
 {
     SimStdoutBegin();
@@ -371,15 +376,17 @@ void SimRunFrame()
     sim_engine.globals.frametime = interval;
     sim_engine.globals.time += interval;
     SimCallStartFrame();
-    // Only clients in the game think; one still connecting does not.
+    // Only clients in the game think; one still connecting does not. A
+    // fake client thinks inside its own player move, as in Xash3D, so a
+    // respawn happens within the bot's pfnRunPlayerMove.
     for (int i = 1; i <= SimMaxClients(); i++) {
-        if (sim_server.clients[i].active && sim_server.clients[i].spawned)
+        if (SimThinksEachFrame(sim_server.clients[i]))
             SimCallPreThink(SimEntity(i));
     }
     SimRunHumans();
     SimPhysicsFrame();
     for (int i = 1; i <= SimMaxClients(); i++) {
-        if (sim_server.clients[i].active && sim_server.clients[i].spawned)
+        if (SimThinksEachFrame(sim_server.clients[i]))
             SimCallPostThink(SimEntity(i));
     }
     SimServerExecute();

@@ -177,7 +177,7 @@ TEST_F(EngineTest, AFrameRunsStartFrameThinksAndCommandsInTheEnginesOrder)
 {
     SpawnText("solid -512 -512 -16 512 512 0\n");
     int host = SimAddHuman("Host", true, nullptr);
-    edict_t *bot = funcs.pfnCreateFakeClient("Bot");
+    ASSERT_NE(funcs.pfnCreateFakeClient("Bot"), nullptr);
     edict_t *timer = funcs.pfnCreateEntity();
     timer->v.classname = funcs.pfnAllocString("info_timer");
     timer->v.nextthink = sim_engine.globals.time + 0.05f;
@@ -194,12 +194,10 @@ TEST_F(EngineTest, AFrameRunsStartFrameThinksAndCommandsInTheEnginesOrder)
     std::vector<std::string> expected = {
         "StartFrame -1",
         "PlayerPreThink " + std::to_string(host),
-        "PlayerPreThink " + std::to_string(SimEntityIndex(bot)),
         "CmdStart " + std::to_string(host),   // the human's own command; the bot moves only when told
         "CmdEnd " + std::to_string(host),
         "PlayerPostThink " + std::to_string(host),
-        "PlayerPostThink " + std::to_string(SimEntityIndex(bot)),
-    };
+    };   // a fake client thinks inside its own move, as in Xash3D
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(doomed->free) << "an entity marked FL_KILLME is removed after the frame";
     EXPECT_NE(sim_engine.server_output.find("done"), std::string::npos);

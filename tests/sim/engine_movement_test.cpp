@@ -26,10 +26,13 @@ TEST_F(EngineTest, ACommandIsTakenOverAndBracketedByTheGamesCommandEntries)
     Move(bot, Vector(10, 45, 0), 200.0f, 0.0f, IN_ATTACK | IN_FORWARD);
     EXPECT_EQ(bot->v.v_angle, Vector(10, 45, 0));
     EXPECT_EQ(bot->v.button, IN_ATTACK | IN_FORWARD);
-    ASSERT_EQ(fake_game_calls.size(), from + 2);
-    EXPECT_EQ(fake_game_calls[from].what, "CmdStart");
-    EXPECT_EQ(fake_game_calls[from].detail, std::to_string(IN_ATTACK | IN_FORWARD));
-    EXPECT_EQ(fake_game_calls[from + 1].what, "CmdEnd");
+    // A fake client's thinks run around its move, as in Xash3D.
+    ASSERT_EQ(fake_game_calls.size(), from + 4);
+    EXPECT_EQ(fake_game_calls[from].what, "PlayerPreThink");
+    EXPECT_EQ(fake_game_calls[from + 1].what, "CmdStart");
+    EXPECT_EQ(fake_game_calls[from + 1].detail, std::to_string(IN_ATTACK | IN_FORWARD));
+    EXPECT_EQ(fake_game_calls[from + 2].what, "CmdEnd");
+    EXPECT_EQ(fake_game_calls[from + 3].what, "PlayerPostThink");
     EXPECT_GT(bot->v.origin.x, 0.0f);
     EXPECT_GT(bot->v.origin.y, 0.0f) << "moved along the yaw of 45";
     EXPECT_TRUE(bot->v.flags & FL_ONGROUND);
