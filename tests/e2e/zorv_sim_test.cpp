@@ -532,6 +532,8 @@ TEST_P(ZorvSimHostMoves, IsCounted)
     const TestJson &host = report["players"].items[0];
     double counted = c.cause ? host["deaths_by"][c.field].number : host[c.field].number;
     EXPECT_GE(counted, 1.0) << run.out;
+    // Each of them takes the host seconds: one counted per frame is a fault.
+    EXPECT_LE(counted, 20.0) << run.out;
     const TestJson &totals = report["totals"];
     EXPECT_EQ(c.cause ? totals["deaths_by"][c.field].number : totals[c.field].number, counted);
     if (c.cause) {
