@@ -302,6 +302,7 @@ static void SimScriptAim(SimClient *client, const entvars_t &v, usercmd_t *cmd)
     SimHumanScript &script = client->script;
     if (script.points.empty())
         return;
+    cmd->buttons |= script.buttons;
     if (client->script_point >= script.points.size()) {
         if (!script.loop)
             return;

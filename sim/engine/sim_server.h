@@ -140,6 +140,7 @@ struct SimHumanScript {
     bool loop = false;
     float speed = 320.0f;
     float reach = 16.0f;           // a point is reached within this horizontal distance
+    int buttons = 0;               // held in every move of the walk (IN_DUCK: it crawls)
     std::vector<SimScriptCommand> commands;
 };
 

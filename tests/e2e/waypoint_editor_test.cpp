@@ -34,6 +34,7 @@ struct TourStop {
     std::vector<Vector> points;
     std::vector<std::string> commands;
     float until_z = 0.0f;   // when set: the walk ends once the host is this high (a climb)
+    int buttons = 0;        // held on the way (IN_DUCK: the host crawls)
 };
 
 // A sample level's walk.
@@ -263,6 +264,7 @@ protected:
         SimHumanScript script;
         script.points = stop.points;
         script.speed = 200.0f;
+        script.buttons = stop.buttons;
         SimSetHumanScript(host_, script);
         const double end = sim_server.elapsed + 60.0;
         while (stop.until_z != 0.0f ? SimPlayer(host_).origin.z < stop.until_z
@@ -322,6 +324,7 @@ const std::vector<std::string> TAG_HEALTH = {"waypoint menu", "menuselect 5", "m
 const std::vector<std::string> TAG_ARMOR = {"waypoint menu", "menuselect 5", "menuselect 5", "menuselect 2"};
 const std::vector<std::string> TAG_TEAM_1 = {"waypoint menu", "menuselect 1", "menuselect 1"};
 const std::vector<std::string> TAG_TEAM_2 = {"waypoint menu", "menuselect 1", "menuselect 2"};
+const std::vector<std::string> TAG_JUMP = {"waypoint menu", "menuselect 5", "menuselect 5", "menuselect 4"};
 
 // "waypoint add" followed by the tags.
 std::vector<std::string> Add(std::initializer_list<std::vector<std::string>> tags = {})
@@ -447,9 +450,77 @@ Tour CtfTour()
     return tour;
 }
 
+// Scenario, once round the ring from the west corridor, where the host
+// starts: the north-west corner, the pool, the door, up the stair, down the
+// ledge (its foot a jump waypoint), along the lava walkway, crawling through
+// the gap, beside the pit, up the ladder (its top joined by hand), over the
+// deck to the lift's top and down onto the lift (the two joined by hand
+// both ways, the way up by riding it: the host presses its button).
+// Waypoints at every item; the crawl's by ducking, the ladder's by climbing.
+Tour ScenarioTour()
+{
+    const std::vector<std::string> ladder_top = {"waypoint add", "pathwaypoint create1"};
+    const std::vector<std::string> ladder_exit = {"waypoint add", "pathwaypoint create2"};
+    std::vector<std::string> lift_top = Add({TAG_LIFT});
+    lift_top.push_back("pathwaypoint create1");
+    std::vector<std::string> lift_bottom = Add({TAG_LIFT});
+    lift_bottom.push_back("pathwaypoint create2");
+    lift_bottom.push_back("pathwaypoint create1");
+    const Vector ladder_up = P(430, 520, 210);
+    Tour tour;
+    tour.map = "scenario";
+    tour.game = "valve";
+    tour.stops = {
+        {{P(-896, 320)}, {"autowaypoint on"}},
+        {{P(-896, 512), P(-600, 512), P(-896, 512)}, {}},
+        {{P(-960, 600)}, Add()},                          // a healthkit
+        {{P(-896, 300), P(-896, 250)}, Add()},            // by the pool
+        {{P(-896, 80, -42)}, Add()},                      // its lowest step
+        {{P(-896, 0, -150)}, Add()},                      // deep water
+        {{P(-896, -80, -42)}, Add()},
+        {{P(-896, -250)}, Add()},                         // out
+        {{P(-960, -300)}, Add({TAG_ARMOR})},              // a battery
+        {{P(-896, -512)}, {}},
+        {{P(-800, -448)}, Add()},                         // the shotgun
+        {{P(-800, -576)}, Add()},
+        {{P(-700, -512), P(-648, -512)}, Add({TAG_DOOR})},
+        {{P(-560, -600)}, Add()},                         // a healthkit
+        {{P(-560, -512), P(-530, -512)}, Add()},          // the foot of the stair
+        {{P(-464, -512, 72)}, Add()},
+        {{P(-384, -512, 108)}, Add()},                    // its top
+        {{P(-256, -512, 108)}, Add()},                    // the assault rifle
+        {{P(-152, -512, 108)}, Add()},                    // the ledge's top
+        {{P(-88, -512, 68)}, Add({TAG_JUMP})},            // its foot
+        {{P(80, -512)}, Add()},
+        {{P(448, -512)}, Add()},                          // between the lava trenches
+        {{P(700, -512)}, Add()},
+        {{P(896, -512), P(960, -600)}, Add({TAG_ARMOR})}, // a battery
+        {{P(896, -400), P(896, -208)}, Add()},            // before the gap
+        {{P(896, -136, 2)}, Add(), 0.0f, IN_DUCK},
+        {{P(896, -56, 2)}, Add(), 0.0f, IN_DUCK},
+        {{P(896, 48)}, Add()},                            // out of the gap
+        {{P(952, 100), P(960, 200)}, Add()},              // the crossbow, beside the pit
+        {{P(952, 360), P(896, 520)}, {}},
+        {{P(960, 480)}, Add()},                           // crossbow bolts
+        {{P(600, 520), P(556, 520)}, Add()},              // the foot of the ladder
+        {{ladder_up}, Add(), 76.0f},
+        {{ladder_up}, Add(), 116.0f},
+        {{ladder_up}, ladder_top, 156.0f},
+        {{ladder_up, P(420, 520, 164)}, ladder_exit},
+        {{P(128, 560, 164)}, Add()},                      // the rocket launcher
+        {{P(128, 464, 164)}, Add()},
+        {{P(-224, 512, 164)}, lift_top},
+        {{P(-320, 512), P(-300, 540)}, lift_bottom},      // off the deck onto the lift
+        {{P(-284, 528), P(-272, 560)}, {}},               // facing its button
+        {{P(-260, 592, 20)}, {}, 40.0f, IN_USE},          // pressed: the lift rises
+        {{P(-224, 512, 164)}, {"pathwaypoint create2", "autowaypoint off"}},
+    };
+    return tour;
+}
+
 const Tour *TourOf(const std::string &map)
 {
-    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour()};
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), ScenarioTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -621,7 +692,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"towers", ITEM_TAGS | SNIPER_TAGS | 0x10 | 0x20, {-1}},   // ladder, lift
                       // flags, flag goals, team tags, doors, sentry guns and dispensers
                       WalkCase{"ctf", 0x80 | 0x100 | 0x800 | 0x1000 | 0x4 | 0x40 | 0x8000 | 0x10000 | 0x4000,
-                               {-1, 0, 1}}),
+                               {-1, 0, 1}},
+                      // doors, crouching, jumps, ladders and lifts
+                      WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
 
 } // namespace
