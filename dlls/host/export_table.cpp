@@ -959,7 +959,7 @@ static bool ElfReadExports(const ModuleFile &file, const char *path)
     ElfLayout elf;
     if (!ElfReadHeader(file, path, &elf))
         return false;
-    ElfSymbolTable table;
+    ElfSymbolTable table{};
     bool found = false;
     if (elf.section_table != 0 && elf.section_count != 0 && !ElfFindBySections(file, path, elf, &table, &found))
         return false;
