@@ -139,10 +139,17 @@ TEST_F(BotThinkEndTest, AWayToASniperSpotIsWalkedSlowlyWithoutStrafing)
     EXPECT_EQ(bot->sniper_look_time, 0.0f);
     EXPECT_EQ(bot->strafe_time, Now() - 1.0f) << "the frame ended before strafing";
 
+    // A bot fighting an enemy does not go there.
+    bot->enemy = FakePlayer(2, "Enemy");
+    EXPECT_FLOAT_EQ(EndAt(Now(), bot->max_speed).forward, bot->max_speed);
+    bot->enemy = nullptr;
+
     // tfc: only snipers go there.
     mod_id = MOD_TFC;
     bot->edict->v.playerclass = 3;
     EXPECT_FLOAT_EQ(EndAt(Now(), bot->max_speed).forward, bot->max_speed);
+    bot->edict->v.playerclass = 2;
+    EXPECT_FLOAT_EQ(EndAt(Now(), bot->max_speed).forward, bot->max_speed / 3.0f);
 }
 
 TEST_F(BotThinkEndTest, AtTheSniperSpotTheBotLooksTowardItsAimingSpotNowAndThen)
