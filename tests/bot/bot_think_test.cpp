@@ -622,6 +622,20 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
     }
 }
 
+TEST_F(BotThinkTest, ABotThatFindsNoSurfaceToSprayOnGivesUpAfterThreeSeconds)
+{
+    bot->spray_logo = 1;
+    bot->spray_logo_time = Now();
+    bot->edict->v.v_angle.x = 30.0f;
+    Frame(2.9f);
+    EXPECT_EQ(bot->spray_logo, 1) << "still looking for a wall or the floor";
+    EXPECT_NE(bot->edict->v.v_angle.x, 0.0f) << "a bot about to spray keeps its pitch";
+    Frame(0.2f);
+    EXPECT_EQ(bot->spray_logo, 0);
+    EXPECT_EQ(bot->edict->v.idealpitch, 0.0f);
+    EXPECT_EQ(bot->edict->v.v_angle.x, 0.0f) << "it looks level again";
+}
+
 TEST_F(BotThinkTest, AHealthChargerIsUsedForTenSecondsAtMost)
 {
     bot->use_health_charger = 1;
