@@ -69,9 +69,9 @@ static void SimVecToAngles(const float *in, float *out)
     if (in[0] == 0.0f && in[1] == 0.0f) {
         pitch = in[2] > 0.0f ? 90.0 : 270.0;
     } else {
-        yaw = std::atan2(in[1], in[0]) * SIM_DEGREES;
+        yaw = std::atan2(static_cast<double>(in[1]), static_cast<double>(in[0])) * SIM_DEGREES;
         double flat = std::sqrt(static_cast<double>(in[0]) * in[0] + static_cast<double>(in[1]) * in[1]);
-        pitch = std::atan2(in[2], flat) * SIM_DEGREES;
+        pitch = std::atan2(static_cast<double>(in[2]), flat) * SIM_DEGREES;
     }
     out[0] = SimIntoCircle(pitch);
     out[1] = SimIntoCircle(yaw);
@@ -82,7 +82,7 @@ static float SimVecToYaw(const float *in)
 {
     if (!in || (in[0] == 0.0f && in[1] == 0.0f))
         return 0.0f;
-    return SimIntoCircle(std::atan2(in[1], in[0]) * SIM_DEGREES);
+    return SimIntoCircle(std::atan2(static_cast<double>(in[1]), static_cast<double>(in[0])) * SIM_DEGREES);
 }
 
 static float SimAngleMod(float angle)

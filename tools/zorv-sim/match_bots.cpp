@@ -138,7 +138,8 @@ static std::vector<Vector> ToolWalkPoints(const SimWorld &world, const Vector &s
     for (const Vector &at : points)
         centre = centre + at * (1.0f / static_cast<float>(points.size()));
     std::stable_sort(points.begin(), points.end(), [&](const Vector &a, const Vector &b) {
-        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+        return std::atan2(static_cast<double>(a.y - centre.y), static_cast<double>(a.x - centre.x)) <
+               std::atan2(static_cast<double>(b.y - centre.y), static_cast<double>(b.x - centre.x));
     });
     return points;
 }
