@@ -488,13 +488,17 @@ class Case:
             check_moves(res, server, after, LEVEL1)
 
             # Check 3: max_bots fills the server, a kicked bot is replaced.
+            # One player per spawn point: bots held still on more players
+            # than points telefrag each other, and a replacement killed so
+            # would show a score of its own.
+            fill = len(points1)
             start = server.mark()
-            server.var("max_bots 10")
-            server.wait_for(r"max_bots set to 10", server.wall(2), start, "the max_bots reply")
-            full = wait_count(server, 10, 150, "max_bots 10")
+            server.var("max_bots %d" % fill)
+            server.wait_for(r"max_bots set to %d" % fill, server.wall(2), start, "the max_bots reply")
+            full = wait_count(server, fill, 150, "max_bots %d" % fill)
             settle = server.wait_game(full["time"] + 12)
-            res.add(3, "max_bots 10 fills the server to 10 players and no further (%d)" % settle["count"],
-                    settle["count"] == 10 and len(bots_in_status(server.status())) == 10)
+            res.add(3, "max_bots %d fills the server to %d players and no further (%d)" % (fill, fill, settle["count"]),
+                    settle["count"] == fill and len(bots_in_status(server.status())) == fill)
             deaths = len(server.find(r"Firing: \(game_playerdie\)"))
             rows = bots_in_status(server.status())
             victim = min(rows.values(), key=lambda r: (r["score"], r["slot"]))
@@ -526,7 +530,7 @@ class Case:
             del old_names
             # A full server refuses a bot, on the server console too.
             start = server.mark()
-            for i in range(enginelib.MAX_PLAYERS - 10 + 1):
+            for i in range(enginelib.MAX_PLAYERS - fill + 1):
                 server.var("addbot %s Extra%d 3" % (model, i + 1))
             refused = server.find(r"Max\. Players reached\.  Can't create ZORV bot!", start)
             res.add(3, "the full server (%d players) refuses one more bot on the server console"
