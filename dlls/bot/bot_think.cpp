@@ -81,9 +81,7 @@ constexpr float LADDER_WALL_REST = 2.0f;
 constexpr float LADDER_TIMEOUT = 5.0f;
 constexpr float LADDER_ITEM_REST = 2.0f;
 
-// Stuck: moved this little although the last move asked for speed.
-constexpr float STUCK_MOVED = 1.0f;
-constexpr float STUCK_SPEED = 1.0f;
+// Stuck (STUCK_MOVED, STUCK_SPEED): the rest from wall probes and waypoints.
 constexpr float STUCK_REST = 1.0f;
 constexpr float JUMP_INTERVAL = 2.0f;
 

@@ -29,11 +29,6 @@ constexpr int SNIPER_LOOK_JITTER = 30;
 constexpr float SNIPER_LOOK_LOW = 3.0f;
 constexpr float SNIPER_LOOK_HIGH = 5.0f;
 
-// tfc player classes.
-constexpr int CLASS_SNIPER = 2;
-constexpr int CLASS_MEDIC = 5;
-constexpr int CLASS_ENGINEER = 9;
-
 // Strafing: a new side factor of magnitude 0.5..1 every 0.1..1 s.
 constexpr float STRAFE_TIME_LOW = 0.1f;
 constexpr float STRAFE_TIME_HIGH = 1.0f;
@@ -90,7 +85,7 @@ bool SnipesHere(const BotRecord *pBot)
 {
     if (!UTIL_IsNull(pBot->enemy))
         return false;
-    return mod_id != MOD_TFC || pBot->edict->v.playerclass == CLASS_SNIPER;
+    return mod_id != MOD_TFC || pBot->edict->v.playerclass == TFC_CLASS_SNIPER;
 }
 
 void FinishMove(BotRecord *pBot, float side_speed)
@@ -140,7 +135,7 @@ bool ReactToWaypoint(BotRecord *pBot, float now)
         pEdict->v.button |= IN_DUCK;
     if ((waypoint.flags & WPF_SNIPER) && SnipesHere(pBot) && AtSniperWaypoint(pBot, waypoint, now))
         return true;
-    bool own_build_spot = pBot->waypoint_goal == index && pEdict->v.playerclass == CLASS_ENGINEER;
+    bool own_build_spot = pBot->waypoint_goal == index && pEdict->v.playerclass == TFC_CLASS_ENGINEER;
     if ((waypoint.flags & WPF_SENTRYGUN) && own_build_spot)
         pBot->move_speed = pBot->max_speed / SLOW_DIVISOR;
     if ((waypoint.flags & WPF_DISPENSER) && own_build_spot)
@@ -164,7 +159,7 @@ void DrawStrafe(BotRecord *pBot, float now)
 void CallMedic(BotRecord *pBot, float now)
 {
     edict_t *pEdict = pBot->edict;
-    if (mod_id != MOD_TFC || pEdict->v.playerclass == CLASS_MEDIC || !(pBot->saveme_check_time <= now))
+    if (mod_id != MOD_TFC || pEdict->v.playerclass == TFC_CLASS_MEDIC || !(pBot->saveme_check_time <= now))
         return;
     pBot->saveme_check_time = now + SAVEME_CHECK_INTERVAL;
     // A player without a maximum health (not yet set by the game) is not hurt.

@@ -64,9 +64,6 @@ constexpr float LADDER_PITCH = 60.0f;
 constexpr int LADDER_UNDECIDED = 0;
 constexpr int LADDER_UP = 1;
 constexpr int LADDER_DOWN = 2;
-// Not moving although the bot meant to (the stuck rule of the think step).
-constexpr float STUCK_MOVED = 1.0f;
-constexpr float STUCK_SPEED = 1.0f;
 
 // Water: the view pitch when swimming up, and the probes for dry land.
 constexpr float SWIM_PITCH = -60.0f;

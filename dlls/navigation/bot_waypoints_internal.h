@@ -44,10 +44,8 @@ constexpr int MAX_GOAL_CAPTURE_POINTS = 20;
 // for this long.
 constexpr float RANDOM_WAYPOINT_INTERVAL = 10.0f;
 
-// tfc: player classes, and the engineer's build ammunition: the primary
-// ammunition of weapon_defs entry 4, at least this much for each building.
-constexpr int TFC_CLASS_SNIPER = 2;
-constexpr int TFC_CLASS_ENGINEER = 9;
+// tfc: the engineer's build ammunition: the primary ammunition of
+// weapon_defs entry 4, at least this much for each building.
 constexpr int TFC_BUILD_WEAPON = 4;
 constexpr int32_t SENTRY_AMMO = 130;
 constexpr int32_t DISPENSER_AMMO = 100;

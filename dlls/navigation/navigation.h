@@ -26,6 +26,11 @@ int BotNavigationTeam(BotRecord *pBot);
 
 // Movement and obstacles.
 
+// Stuck: moved at most this far since the last sample although the last
+// move asked for at least this speed.
+constexpr float STUCK_MOVED = 1.0f;
+constexpr float STUCK_SPEED = 1.0f;
+
 // Bring the entity's ideal_yaw (idealpitch) into -180..180 (one step of 360).
 void NormalizeIdealYaw(edict_t *pEdict);
 void NormalizeIdealPitch(edict_t *pEdict);

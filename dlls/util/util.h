@@ -79,6 +79,10 @@ extern bool teamplay_known;
 
 // Team number of a player by the running module's rules (0 when unknown).
 int32_t UTIL_PlayerTeam(edict_t *pEntity);
+// tfc player classes as the entity's playerclass holds them.
+constexpr int32_t TFC_CLASS_SNIPER = 2;
+constexpr int32_t TFC_CLASS_MEDIC = 5;
+constexpr int32_t TFC_CLASS_ENGINEER = 9;
 // frontline class of a player: 0 recon, 1 assault, 2 support; 0 elsewhere.
 int32_t UTIL_PlayerClass(edict_t *pEntity);
 // Slot 0..31 of the bot in use whose entity this is, or -1.
