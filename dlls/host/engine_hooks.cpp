@@ -149,7 +149,7 @@ static void AnswerMedicCall(edict_t *pCaller)
         edict_t *pBot = bot.edict;
         if (!bot.is_used || !pBot || pBot == pCaller)
             continue;
-        if (pBot->v.playerclass != 5 && pBot->v.playerclass != 9)
+        if (pBot->v.playerclass != TFC_CLASS_MEDIC && pBot->v.playerclass != TFC_CLASS_ENGINEER)
             continue;
         if (!IsFriendOf(UTIL_PlayerTeam(pBot), caller_team))
             continue;
