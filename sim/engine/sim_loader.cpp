@@ -1,6 +1,7 @@
 // The stand-in engine's loader: opens the plug-in and drives its start-up in
 // the order a real engine does, and prepares the game folder that the
 // plug-in finds its module library in.
+#include <filesystem>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,8 +110,11 @@ bool SimLoadPlugin(const char *path)
 
 bool SimMakeGameRoot(std::string *root)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorv-game-XXXXXX";
+    std::error_code error;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(error);
+    if (error)
+        return false;
+    std::string pattern = (tmp / "zorv-game-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))

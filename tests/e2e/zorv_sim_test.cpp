@@ -92,8 +92,7 @@ class ZorvSimTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorv-sim-test-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-test-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         ASSERT_NE(mkdtemp(name.data()), nullptr);

@@ -1,6 +1,7 @@
 // Reading level files: every construct, keys as written, the errors of
 // malformed lines (with their line numbers), hostile bytes, and the sample
 // levels under sim/maps.
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -329,8 +330,7 @@ TEST(LevelLoad, MissingFileIsOneError)
 
 TEST(LevelLoad, MessagesNameTheFile)
 {
-    const char *dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/zorv-level-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorv-level-XXXXXX").string();
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     int fd = mkstemp(path.data());
