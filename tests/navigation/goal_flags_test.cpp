@@ -74,7 +74,7 @@ TEST_P(FlagInSightTest, ActsByWhoseFlagItIs)
     SetCurrent(current);
     int by_flag = c.waypoint_by_flag ? GraphAdd(c.flag + Vector(0, 50, 0)) : -1;
     if (c.wall)
-        NavWorld().push_back({Vector(100, -50, 0), Vector(120, 50, 200)});
+        NavAddWall(Vector(100, -50, 0), Vector(120, 50, 200));
     player->v.team = c.bot_entity_team;
     FakeSetInfo(player, "model", "ctf_barney");
     team_allies[0] = 2;   // team 1 is team 0's ally

@@ -1,6 +1,6 @@
 // A fixture for the waypoint-following tests: the waypoint fixture's fresh
 // store and game folder, a world of solid boxes that the engine's line
-// traces hit (none at first: every line is clear), and one bot in slot 0,
+// traces hit (the fake engine's; none at first: every line is clear), and one bot in slot 0,
 // freshly spawned at (0, 0, 36) looking along +x, with helpers to lay out
 // small graphs and to run the bot's waypoint step.
 #pragma once
@@ -20,55 +20,10 @@
 #include "util/util.h"
 #include "waypoints/waypoint_fixture.h"
 
-// A solid box of the world.
-struct NavBox {
-    Vector mins;
-    Vector maxs;
-};
-
-inline std::vector<NavBox> &NavWorld()
+// Adds a solid box of the world that the engine's line traces hit.
+inline void NavAddWall(const Vector &mins, const Vector &maxs)
 {
-    static std::vector<NavBox> boxes;
-    return boxes;
-}
-
-// Fraction of the segment before it enters the box (1 when it misses).
-inline float NavEnterFraction(const Vector &a, const Vector &b, const NavBox &box)
-{
-    float lo = 0.0f, hi = 1.0f;
-    const float start[3] = {a.x, a.y, a.z};
-    const float end[3] = {b.x, b.y, b.z};
-    const float mins[3] = {box.mins.x, box.mins.y, box.mins.z};
-    const float maxs[3] = {box.maxs.x, box.maxs.y, box.maxs.z};
-    for (int k = 0; k < 3; k++) {
-        float d = end[k] - start[k];
-        if (d == 0.0f) {
-            if (start[k] < mins[k] || start[k] > maxs[k])
-                return 1.0f;
-            continue;
-        }
-        float t0 = (mins[k] - start[k]) / d, t1 = (maxs[k] - start[k]) / d;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-        if (lo > hi)
-            return 1.0f;
-    }
-    return lo;
-}
-
-inline void NavWorldTrace(const float *v1, const float *v2, int flags, edict_t *skip, TraceResult *ptr)
-{
-    Vector a(v1), b(v2);
-    fake.traces.push_back({a, b, flags, skip});
-    float fraction = 1.0f;
-    for (const NavBox &box : NavWorld())
-        fraction = std::min(fraction, NavEnterFraction(a, b, box));
-    *ptr = TraceResult{};
-    ptr->flFraction = fraction;
-    ptr->vecEndPos = a + (b - a) * fraction;
-    ptr->pHit = FakeEntity(0);
+    fake.solids.push_back(FakeSolid{mins, maxs, nullptr, false});
 }
 
 class WaypointFollowTest : public WaypointTest {
@@ -92,8 +47,7 @@ public:
         WaypointTest::SetUp();
         for (const char *module : {"tfc", "velmora", "gearbox", "frontline", "holywars", "dmc"})
             std::filesystem::create_directories(root_ / module / "maps");
-        NavWorld().clear();
-        engine_funcs.pfnTraceLine = NavWorldTrace;
+        fake.solids.clear();
         ResetLevelState();
 
         bots[0] = BotRecord{};
@@ -111,7 +65,7 @@ public:
     void TearDown() override
     {
         bots[0] = BotRecord{};
-        NavWorld().clear();
+        fake.solids.clear();
         ResetLevelState();
         RouteFreeAll();
         WaypointTest::TearDown();

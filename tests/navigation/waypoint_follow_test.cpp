@@ -131,7 +131,7 @@ TEST_F(StaleWaypointTest, TheNewWaypointIsNotReachedByTheOldDistance)
 
 TEST_F(StaleWaypointTest, AWaypointOutOfSightIsReplacedByTheNearestReachable)
 {
-    NavWorld().push_back({Vector(100, -50, 0), Vector(120, 50, 200)});   // a wall toward the far one
+    NavAddWall(Vector(100, -50, 0), Vector(120, 50, 200));   // a wall toward the far one
     ASSERT_TRUE(BotSeekWaypoint(bot));
     EXPECT_EQ(bot->curr_waypoint, near_one);
     EXPECT_EQ(bot->waypoint_goal, beyond) << "the goal stays";
@@ -139,7 +139,7 @@ TEST_F(StaleWaypointTest, AWaypointOutOfSightIsReplacedByTheNearestReachable)
 
 TEST_F(StaleWaypointTest, LeavingWaterKeepsTheWaypointOutOfSight)
 {
-    NavWorld().push_back({Vector(100, -50, 0), Vector(120, 50, 200)});
+    NavAddWall(Vector(100, -50, 0), Vector(120, 50, 200));
     bot->exit_water_time = Now() + 1.0f;
     ASSERT_TRUE(BotSeekWaypoint(bot));
     EXPECT_EQ(bot->curr_waypoint, far_one);
@@ -338,7 +338,7 @@ TEST_F(WaterExitTest, WaterAboveLeavesTheBotOnItsWay)
 
 TEST_F(WaterExitTest, ARoofAboveLeavesTheBotOnItsWay)
 {
-    NavWorld().push_back({Vector(-20, -20, 120), Vector(20, 20, 130)});
+    NavAddWall(Vector(-20, -20, 120), Vector(20, 20, 130));
     ASSERT_TRUE(BotSeekWaypoint(bot));
     EXPECT_EQ(bot->curr_waypoint, onward);
 }
