@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/sim_profile.h"
 #include "util/engine.h"
 
 // What one argument or answer was.
@@ -169,6 +170,10 @@ struct SimIsVariadic<R (*Table::*)(A..., ...)> : std::true_type {};
 template <SimCallLog *Log>
 inline bool sim_log_on = true;
 
+// The timing of a side's calls, when a run is profiled (with its log off).
+template <SimCallLog *Log>
+inline SimProfile *sim_profile_of = nullptr;
+
 // The recorder of entry Entry of a table: appends the call to Log, runs the
 // same entry of the implementation table Impl and records its answer. The
 // record is appended before the call runs, so nested calls log in the order
@@ -181,8 +186,10 @@ template <typename Table, Table *Impl, SimCallLog *Log, int Entry, typename R, t
 struct SimRecorder<Table, Impl, Log, Entry, Member> {
     static R Call(A... args)
     {
-        if (!sim_log_on<Log>)
+        if (!sim_log_on<Log>) {
+            SimProfiledCall timed(sim_profile_of<Log>, Entry);
             return (Impl->*Member)(args...);
+        }
         size_t at = Log->size();
         SimCall call;
         call.entry = Entry;

@@ -368,6 +368,21 @@ static bool SimThinksEachFrame(const SimClient &client)
     return client.active && client.spawned && !client.fake;
 }
 
+// StartFrame, timed whole in a profiled run.
+static void SimStartFrame()
+{
+    if (!sim_profile.on) {
+        SimCallStartFrame();
+        return;
+    }
+    sim_profile.in_frame = true;
+    uint64_t start = SimProfileClock();
+    SimCallStartFrame();
+    sim_profile.frame_ns += SimProfileClock() - start;
+    sim_profile.in_frame = false;
+    sim_profile.frames++;
+}
+
 void SimRunFrame()
 {
     SimStdoutBegin();
@@ -376,7 +391,7 @@ void SimRunFrame()
     sim_server.elapsed += interval;
     sim_engine.globals.frametime = interval;
     sim_engine.globals.time += interval;
-    SimCallStartFrame();
+    SimStartFrame();
     // Only clients in the game think; one still connecting does not. A
     // fake client thinks inside its own player move, as in Xash3D, so a
     // respawn happens within the bot's pfnRunPlayerMove.
