@@ -66,6 +66,7 @@ bool SimProfileWrite(const char *path)
     std::fprintf(out, "  \"clock_reading_ns\": %.1f,\n", sim_profile.clock_ns_x1000 / 1000.0);
     std::fprintf(out, "  \"own_ns_per_bot_frame\": %.1f,\n", SimProfileOwnNs() * per);
     std::fprintf(out, "  \"engine_ns_per_bot_frame\": %.1f,\n", static_cast<double>(sim_profile.engine_ns) * per);
+    std::fprintf(out, "  \"engine_calls_per_bot_frame\": %.3f,\n", static_cast<double>(SimProfileTotalCalls()) * per);
     std::fprintf(out, "  \"calls_per_bot_frame\": {");
     const char *separator = "";
     for (int i = 0; i < ENGINE_FUNCS_COUNT; i++) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "engine/sim_profile.h"
 #include "zorv_sim.h"
 
 static int ToolFail(const std::string &error, int status)
@@ -24,6 +25,10 @@ static bool ToolWriteOutputs(const ToolOptions &options, const ToolMatch &match,
     }
     if (!options.svg.empty() && !ToolWriteFile(options.svg, ToolSvgPicture(options, match))) {
         *error = "cannot write the picture " + options.svg;
+        return false;
+    }
+    if (!options.profile.empty() && !SimProfileWrite(options.profile.c_str())) {
+        *error = "cannot write the profile " + options.profile;
         return false;
     }
     return true;

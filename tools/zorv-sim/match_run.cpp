@@ -4,6 +4,7 @@
 // a terminal only. The server is stopped and its folder removed at the end.
 #include <cmath>
 
+#include "engine/sim_profile.h"
 #include "zorv_sim.h"
 
 // Events gathered inside a frame, handled once the frame is over (the
@@ -136,6 +137,8 @@ bool ToolRunMatch(const ToolOptions &options, ToolMatch *match, FILE *out, FILE 
         return false;
     }
     SimRecordCalls(false);
+    if (!options.profile.empty())
+        SimProfileStart();
     ToolEventQueue queue;
     ToolSlots slots;
     ToolBeginMatch(options, match, &slots, &queue, out);

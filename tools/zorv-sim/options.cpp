@@ -26,6 +26,7 @@ static const char tool_usage[] =
     "  --cfg FILE        installed as the game's ZORV_bot.cfg\n"
     "  --report FILE     write the JSON report\n"
     "  --svg FILE        write the top-down picture\n"
+    "  --profile FILE    write where the plug-in's frames spend their time (JSON; not repeatable)\n"
     "  --plugin PATH     the plug-in library (default: the one built next to the tool)\n"
     "  --module PATH     the stand-in game module (default: the one built next to the tool)\n"
     "  --maps DIR        folder of the levels (default: the source tree's sim/maps)\n"
@@ -95,7 +96,7 @@ static const ToolValueOption tool_value_options[] = {
     {"--module", TOOL_TEXT, &ToolOptions::module},   {"--maps", TOOL_TEXT, &ToolOptions::maps},
     {"--bots", TOOL_BOTS, nullptr},                  {"--seconds", TOOL_SECONDS, nullptr},
     {"--fps", TOOL_FPS, nullptr},                    {"--seed", TOOL_SEED, nullptr},
-    {"--skill", TOOL_SKILL, nullptr},
+    {"--skill", TOOL_SKILL, nullptr},                {"--profile", TOOL_TEXT, &ToolOptions::profile},
 };
 
 static const ToolValueOption *ToolFindValueOption(const std::string &name)
@@ -179,7 +180,7 @@ static void ToolFillDefaults(ToolOptions *options)
     if (options->maps.empty())
         options->maps = ZORV_TOOL_MAPS_DIR;
     std::string *paths[] = {&options->cfg, &options->report, &options->svg, &options->plugin,
-                            &options->module, &options->maps};
+                            &options->module, &options->maps, &options->profile};
     for (std::string *path : paths)
         ToolMakeAbsolute(path);
 }

@@ -34,6 +34,7 @@ struct ToolOptions {
     std::string cfg;          // installed as the game's ZORV_bot.cfg
     std::string report;       // JSON report file
     std::string svg;          // picture file
+    std::string profile;      // timing figures of the plug-in's frames
     std::string plugin;       // the plug-in library
     std::string module;       // the stand-in game module library
     std::string maps;         // folder of the .level files

@@ -1,0 +1,81 @@
+// Cost of the bots' think step in a full 32-bot match on a dedicated server:
+// the simulator's profiled run times the plug-in's StartFrame and every
+// engine call made from it, and this benchmark turns its figures into
+// counters: our own code's nanoseconds per bot-frame (a bot-frame is one
+// bot's think, which ends in exactly one player move), the engine's, and
+// the traces and point-contents calls a bot-frame makes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+extern char **environ;
+
+static int ThinkBenchRun(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(ZORV_SIM_TOOL_PATH));
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int started = posix_spawn(&child, ZORV_SIM_TOOL_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The number after "key": in the profile's text, or 0 when it is missing.
+static double ThinkBenchFigure(const std::string &text, const std::string &key)
+{
+    size_t at = text.find("\"" + key + "\":");
+    if (at == std::string::npos)
+        return 0.0;
+    return std::strtod(text.c_str() + at + key.size() + 3, nullptr);
+}
+
+static void BM_ThinkStep32Bots(benchmark::State &state)
+{
+    std::filesystem::path profile =
+        std::filesystem::temp_directory_path() / ("zorv-think-" + std::to_string(getpid()) + ".json");
+    std::vector<std::string> args = {"--game",    "valve", "--map",  "arena", "--seconds", "600",
+                                     "--seed",    "1",     "--bots", "32",    "--dedicated",
+                                     "--profile", profile.string()};
+    std::string text;
+    for (auto _ : state) {
+        if (ThinkBenchRun(args) != 0) {
+            state.SkipWithError("zorv-sim failed");
+            break;
+        }
+        std::ifstream in(profile);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    std::filesystem::remove(profile);
+    state.counters["bot_frames"] = ThinkBenchFigure(text, "bot_frames");
+    state.counters["own_ns"] = ThinkBenchFigure(text, "own_ns_per_bot_frame");
+    state.counters["engine_ns"] = ThinkBenchFigure(text, "engine_ns_per_bot_frame");
+    state.counters["traces"] = ThinkBenchFigure(text, "pfnTraceLine") + ThinkBenchFigure(text, "pfnTraceHull");
+    state.counters["point_contents"] = ThinkBenchFigure(text, "pfnPointContents");
+    state.counters["engine_calls"] = ThinkBenchFigure(text, "engine_calls_per_bot_frame");
+    state.SetLabel("per bot-frame, dedicated, 32 bots, arena, 600 s");
+}
+BENCHMARK(BM_ThinkStep32Bots)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
