@@ -140,6 +140,7 @@ static void SimGameFlagHome(SimGameEntity *flag)
 {
     flag->carrier = 0;
     flag->away = false;
+    flag->edict->v.owner = nullptr;
     flag->edict->v.origin = flag->home;
     flag->edict->v.solid = SOLID_TRIGGER;
     SimEng().pfnSetOrigin(flag->edict, flag->home);
@@ -175,6 +176,7 @@ static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
         flag->carrier = SimGamePlayerNumber(player);
         flag->away = false;
         flag->edict->v.solid = SOLID_NOT;
+        flag->edict->v.owner = player->edict;   // tfc names a carried goal item's carrier as its owner
         SimGameNotice("%.40s has taken a flag\n", player);
         return;
     }
@@ -193,6 +195,7 @@ void SimGameDropFlag(SimGamePlayer *player)
         return;
     flag->carrier = 0;
     flag->away = true;
+    flag->edict->v.owner = nullptr;
     flag->respawn_at = SimGameTime() + SIM_GAME_FLAG_RETURN;
     flag->edict->v.origin = player->edict->v.origin;
     flag->edict->v.solid = SOLID_TRIGGER;

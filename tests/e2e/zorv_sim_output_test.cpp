@@ -517,3 +517,124 @@ TEST(ZorvSimRides, LiftEndsAndGoals)
     for (const auto &row : rows)
         EXPECT_EQ(ToolGoalReached(row.old_goal, row.now), row.reached) << row.old_goal << " -> " << row.now.goal;
 }
+
+// A goal reached counts once per arrival: a bot that keeps arriving at the
+// same goal and picking it again counts it again only after another goal
+// or a death.
+TEST(ZorvSimRides, GoalArrivalsCountOnce)
+{
+    int counted = -1;
+    const struct {
+        int old_goal;
+        ToolBotState now;
+        bool alive;
+        bool counts;
+    } steps[] = {
+        {7, {false, false, -1, 7, 3}, true, true},   // reached
+        {-1, {false, false, 7, 7, 3}, true, false},  // picked again
+        {7, {false, false, -1, 4, 7}, true, false},  // reached again, nothing else in between
+        {-1, {false, false, 9, 4, 7}, true, false},  // another goal
+        {9, {false, false, 7, 9, 4}, true, true},    // that one reached, the old one picked again
+        {7, {false, false, -1, 7, 9}, true, true},   // so it counts again
+        {-1, {false, false, -1, -1, -1}, false, false}, // a death
+        {-1, {false, false, 7, 2, -1}, true, false},
+        {7, {false, false, -1, 7, 2}, true, true},   // after it the goal counts again
+        {7, {false, false, -1, 7, 2}, false, false}, // a dead bot reaches nothing
+    };
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
+        EXPECT_EQ(ToolGoalArrival(&counted, steps[i].old_goal, steps[i].now, steps[i].alive), steps[i].counts)
+            << "step " << i;
+}
+
+// A goal's kind comes from the first of its tags in the report's order;
+// a waypoint with none of them is another kind.
+TEST(ZorvSimRides, GoalKindsByTag)
+{
+    const struct {
+        uint32_t flags;
+        const char *kind;
+    } rows[] = {
+        {TOOL_WPF_FLAG | 0x5, "flag"}, {TOOL_WPF_FLAG_GOAL, "flag_goal"}, {TOOL_WPF_SNIPER, "sniper"},
+        {TOOL_WPF_SENTRYGUN, "sentry_gun"}, {TOOL_WPF_DISPENSER, "dispenser"}, {TOOL_WPF_WEAPON, "weapon"},
+        {TOOL_WPF_ARMOR, "armor"}, {0x80, "other"}, {0, "other"},
+        {TOOL_WPF_FLAG | TOOL_WPF_WEAPON, "flag"}, {TOOL_WPF_WEAPON | TOOL_WPF_ARMOR, "weapon"},
+    };
+    for (const auto &row : rows)
+        EXPECT_STREQ(ToolGoalKindName(ToolGoalKindOf(row.flags)), row.kind) << std::hex << row.flags;
+}
+
+// The movement skills' rules: a jump up lands higher than a step, a crawl
+// comes out a hull's width from where it went under, a door is passed when
+// the player comes out on its other side (across its thin side).
+TEST(ZorvSimSkills, JumpsCrawlsAndDoors)
+{
+    const struct {
+        float off, down;
+        bool up;
+    } jumps[] = {{0, 40, true}, {32, 72, true}, {0, 20, true}, {0, 18, false}, {0, 0, false}, {40, 0, false}};
+    for (const auto &row : jumps)
+        EXPECT_EQ(ToolJumpedUp(row.off, row.down), row.up) << row.off << " -> " << row.down;
+    const struct {
+        Vector in, out;
+        bool crossed;
+    } crawls[] = {
+        {Vector(0, -180, 0), Vector(0, -10, 0), true}, {Vector(0, 0, 0), Vector(0, 31, 0), false},
+        {Vector(0, 0, 0), Vector(32, 0, 40), true},    {Vector(5, 5, 0), Vector(5, 5, 0), false},
+    };
+    for (const auto &row : crawls)
+        EXPECT_EQ(ToolCrawlCrossed(row.in, row.out), row.crossed) << row.in.x << "," << row.in.y;
+    SimBox across_x{Vector(-656, -576, 0), Vector(-640, -448, 128)};   // thin along x
+    SimBox across_y{Vector(-64, 10, 0), Vector(64, 26, 128)};          // thin along y
+    const struct {
+        const SimBox *door;
+        Vector in, out;
+        bool passed;
+    } doors[] = {
+        {&across_x, Vector(-672, -512, 36), Vector(-624, -500, 36), true},
+        {&across_x, Vector(-624, -512, 36), Vector(-672, -520, 36), true},
+        {&across_x, Vector(-672, -512, 36), Vector(-670, -450, 36), false},   // backed out
+        {&across_y, Vector(0, -6, 36), Vector(20, 42, 36), true},
+        {&across_y, Vector(0, -6, 36), Vector(60, -5, 36), false},
+    };
+    for (const auto &row : doors)
+        EXPECT_EQ(ToolDoorPassed(*row.door, row.in, row.out), row.passed) << row.in.x << "," << row.in.y;
+}
+
+// Stairs: the feet rise by steps on still, dry ground; three steps' height
+// counts once, going down or leaving the ground starts again.
+TEST(ZorvSimSkills, StairsCountOncePerClimb)
+{
+    struct Step {
+        bool walking;
+        float feet;
+        bool counts;
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+        int climbs;
+    } cases[] = {
+        {"four steps up", {{true, 0, false}, {true, 18, false}, {true, 36, false}, {true, 54, true}, {true, 72, false}}, 1},
+        {"two steps, level, two more", {{true, 0, false}, {true, 18, false}, {true, 36, false}, {true, 36, false},
+                                        {true, 54, true}, {true, 72, false}}, 1},
+        {"down in between", {{true, 0, false}, {true, 18, false}, {true, 36, false}, {true, 18, false},
+                             {true, 36, false}, {true, 54, false}, {true, 72, true}}, 1},
+        {"a jump in between", {{true, 0, false}, {true, 18, false}, {false, 40, false}, {true, 36, false},
+                               {true, 54, false}, {true, 72, false}}, 0},
+        {"up, down, up again", {{true, 0, false}, {true, 18, false}, {true, 36, false}, {true, 54, true},
+                                {true, 0, false}, {true, 18, false}, {true, 36, false}, {true, 54, true}}, 2},
+        {"only two steps", {{true, 0, false}, {true, 18, false}, {true, 36, false}}, 0},
+        {"floating level ground", {{true, 0, false}, {true, 0.3f, false}, {true, 0.1f, false}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolStairs stairs;
+        int climbs = 0;
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            bool counted = ToolStairStep(&stairs, c.steps[i].walking, c.steps[i].feet);
+            EXPECT_EQ(counted, c.steps[i].counts) << "step " << i;
+            climbs += counted;
+        }
+        EXPECT_EQ(climbs, c.climbs);
+    }
+}

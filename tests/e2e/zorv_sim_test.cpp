@@ -170,6 +170,20 @@ void ExpectDeathsBy(const TestJson &deaths_by, double deaths)
     EXPECT_EQ(sum, deaths);
 }
 
+// A goals_by object: a count for each kind of goal, adding up to the goals reached.
+void ExpectGoalsBy(const TestJson &goals_by, double reached)
+{
+    ASSERT_EQ(goals_by.kind, TestJson::OBJECT);
+    double sum = 0.0;
+    for (const char *kind : {"flag", "flag_goal", "sniper", "sentry_gun", "dispenser", "weapon", "armor", "other"}) {
+        ASSERT_TRUE(goals_by.Has(kind)) << kind;
+        ASSERT_EQ(goals_by[kind].kind, TestJson::NUMBER) << kind;
+        sum += goals_by[kind].number;
+    }
+    EXPECT_EQ(goals_by.members.size(), 8u);
+    EXPECT_EQ(sum, reached);
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string> &more)
 {
     args.insert(args.end(), more.begin(), more.end());
@@ -240,7 +254,11 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
                   {"seconds_stuck", TestJson::NUMBER}, {"seconds_alive", TestJson::NUMBER},
                   {"seconds_paused", TestJson::NUMBER}, {"ladder_climbs", TestJson::NUMBER},
                   {"lift_rides", TestJson::NUMBER}, {"water_exits", TestJson::NUMBER},
-                  {"goals_reached", TestJson::NUMBER}, {"deaths_by", TestJson::OBJECT}};
+                  {"doors_passed", TestJson::NUMBER}, {"jumps_up", TestJson::NUMBER},
+                  {"crawls", TestJson::NUMBER}, {"stairs_climbed", TestJson::NUMBER},
+                  {"flags_taken", TestJson::NUMBER}, {"flags_captured", TestJson::NUMBER},
+                  {"seconds_observing", TestJson::NUMBER}, {"goals_reached", TestJson::NUMBER},
+                  {"goals_by", TestJson::OBJECT}, {"deaths_by", TestJson::OBJECT}};
     bool host_seen = false;
     for (const TestJson &player : report["players"].items) {
         for (const auto &field : fields) {
@@ -259,6 +277,7 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
         EXPECT_LE(player["seconds_alive"].number, 8.0);
         EXPECT_LE(player["seconds_paused"].number, player["seconds_alive"].number);
         ExpectDeathsBy(player["deaths_by"], player["deaths"].number);
+        ExpectGoalsBy(player["goals_by"], player["goals_reached"].number);
         if (player["name"].text == "Player" && !player["bot"].boolean) {
             host_seen = true;
             // The scripted host walks its round of the level.
@@ -269,13 +288,15 @@ TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
     ASSERT_TRUE(report.Has("totals"));
     for (const char *total : {"players", "bots", "humans", "frags", "deaths", "kills", "suicides", "distance",
                               "waypoints_reached", "seconds_stuck", "seconds_alive", "seconds_paused",
-                              "ladder_climbs", "lift_rides", "water_exits", "goals_reached", "chat_lines",
-                              "level_changes"}) {
+                              "ladder_climbs", "lift_rides", "water_exits", "doors_passed", "jumps_up", "crawls",
+                              "stairs_climbed", "flags_taken", "flags_captured", "seconds_observing",
+                              "goals_reached", "chat_lines", "level_changes"}) {
         ASSERT_TRUE(report["totals"].Has(total)) << total;
         EXPECT_EQ(report["totals"][total].kind, TestJson::NUMBER) << total;
     }
     ASSERT_TRUE(report["totals"].Has("deaths_by"));
     ExpectDeathsBy(report["totals"]["deaths_by"], report["totals"]["deaths"].number);
+    ExpectGoalsBy(report["totals"]["goals_by"], report["totals"]["goals_reached"].number);
     EXPECT_EQ(report["totals"]["players"].number, static_cast<double>(report["players"].items.size()));
     EXPECT_EQ(report["totals"]["bots"].number + report["totals"]["humans"].number,
               report["totals"]["players"].number);
@@ -562,11 +583,59 @@ INSTANTIATE_TEST_SUITE_P(
                                    "brush func_plat 100 -128 -8  200 128 0 height 40 speed 150 wait 3\n",
                                    kSky),
                      "lift_rides", false},
+        HostMoveCase{"door_across",
+                     CorridorLevel("solid -512 -128 -16  512 128 0\nsolid -8 -128 0  8 -64 256\n"
+                                   "solid -8 64 0  8 128 256\nsolid -8 -64 128  8 64 256\n"
+                                   "brush func_door -8 -64 0  8 64 128 angle -1 lip 16 speed 100 wait 4\n",
+                                   kSky),
+                     "doors_passed", false},
+        HostMoveCase{"stairs_up",
+                     CorridorLevel("solid -512 -128 -16  512 128 0\nsolid 0 -128 0  32 128 18\n"
+                                   "solid 32 -128 0  64 128 36\nsolid 64 -128 0  96 128 54\n"
+                                   "solid 96 -128 0  512 128 72\n",
+                                   kSky),
+                     "stairs_climbed", false},
         HostMoveCase{"ladder_before_a_wall",
                      CorridorLevel("solid -512 -128 -16  512 128 0\nsolid 200 -128 0  216 128 256\n"
                                    "ladder 176 -128 0  200 128 64\n",
                                    kSky, "80"),
                      "ladder_climbs", false}),
     [](const ::testing::TestParamInfo<HostMoveCase> &info) { return std::string(info.param.name); });
+
+#endif  // ZORV_SIM_TOOL_PATH
+
+#ifdef ZORV_SIM_TOOL_PATH
+
+// In tfc the scripted host answers the team and class menus and plays: on
+// a corridor with a flag that its team takes at one end and the other
+// team's flag at home at the other, its round takes the first and captures
+// with it at the second, again and again. Before joining it only observes.
+TEST_F(ZorvSimTool, TfcHostJoinsTakesAndCapturesFlags)
+{
+    std::string maps = dir_ + "/maps";
+    std::filesystem::create_directories(maps);
+    WriteAll(maps + "/flags.level",
+             CorridorLevel("solid -512 -128 -16  512 128 0\n"
+                           "entity item_tfgoal origin \"-200 0 16\" goal_no 1 team_no 1 mdl \"models/flag.mdl\"\n"
+                           "entity item_tfgoal origin \"200 0 16\" goal_no 2 team_no 2 mdl \"models/flag.mdl\"\n"
+                           "entity info_tfdetect origin \"0 0 64\" team1_allies 0 team2_allies 0\n",
+                           kSky));
+    ToolRun run = Match("flags", {"--game", "tfc", "--maps", maps, "--map", "flags", "--bots", "0", "--seconds", "40",
+                                  "--listen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(ReadAll(Report("flags")), &report));
+    ASSERT_EQ(report["players"].items.size(), 1u);
+    const TestJson &host = report["players"].items[0];
+    EXPECT_GT(host["seconds_alive"].number, 35.0) << run.out;
+    EXPECT_GT(host["seconds_observing"].number, 0.0) << "the host observes until it has joined";
+    EXPECT_LE(host["seconds_observing"].number, 2.0);
+    EXPECT_GE(host["flags_taken"].number, 1.0) << run.out;
+    EXPECT_GE(host["flags_captured"].number, 1.0) << run.out;
+    EXPECT_LE(host["flags_captured"].number, host["flags_taken"].number);
+    EXPECT_LE(host["flags_taken"].number, 20.0) << "each take needs a walk along the corridor";
+    EXPECT_EQ(report["totals"]["flags_taken"].number, host["flags_taken"].number);
+    EXPECT_EQ(report["totals"]["flags_captured"].number, host["flags_captured"].number);
+}
 
 #endif  // ZORV_SIM_TOOL_PATH

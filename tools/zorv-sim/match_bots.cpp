@@ -1,7 +1,8 @@
 // Bots are added the way an operator adds them: the listen-server host
 // types addbot at its console, or on a dedicated server the command is
 // written into the ZORV_bot variable, which the plug-in polls and empties.
-// The host also walks a round of the level's items.
+// The host also walks a round of the level's items, in tfc once it has
+// joined a team.
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +12,9 @@
 static constexpr double TOOL_ADDBOT_INTERVAL = 0.5;
 // Seconds between two writes of the variable (the plug-in polls once a second).
 static constexpr double TOOL_CVAR_INTERVAL = 1.0;
+// When a tfc host answers the team menu, and the class menu after it.
+static constexpr double TOOL_HOST_JOIN_AT = 0.5;
+static constexpr double TOOL_HOST_CLASS_DELAY = 0.2;
 // The host's walk: checked this often, moved on when it got less far.
 static constexpr double TOOL_WALK_CHECK = 2.0;
 static constexpr float TOOL_WALK_PROGRESS = 32.0f;
@@ -86,25 +90,32 @@ void ToolFeedBots(const ToolOptions &options, ToolBotFeeder *feeder, ToolMatch *
     feeder->typed++;
 }
 
-// The host's addbot commands go into its script, so that the engine types
-// them inside a frame as it does every client command.
+// The host's commands go into its script, so that the engine types them
+// inside a frame as it does every client command: in tfc it first answers
+// the team menu (the team with fewest players) and the class menu, as a
+// player joining does; then the addbot commands.
 static std::vector<SimScriptCommand> ToolHostCommands(const ToolOptions &options, const ToolBotFeeder &feeder)
 {
     std::vector<SimScriptCommand> commands;
+    if (options.game == "tfc") {
+        commands.push_back({TOOL_HOST_JOIN_AT, "jointeam 5"});
+        commands.push_back({TOOL_HOST_JOIN_AT + TOOL_HOST_CLASS_DELAY, "scout"});
+    }
     std::string line = ToolAddbotLine(options, feeder);
     for (int i = 0; i < options.bots; i++)
         commands.push_back({feeder.next_at + i * TOOL_ADDBOT_INTERVAL, line});
     return commands;
 }
 
-void ToolLogHostCommands(const ToolHostWalk &walk, ToolBotFeeder *feeder, ToolMatch *match, FILE *out)
+void ToolLogHostCommands(ToolHostWalk *walk, ToolBotFeeder *feeder, ToolMatch *match, FILE *out)
 {
-    if (walk.index < 0)
+    if (walk->index < 0)
         return;
-    const SimClient &host = sim_server.clients[walk.index];
-    for (; feeder->typed < static_cast<int>(host.script_command); feeder->typed++) {
-        if (static_cast<size_t>(feeder->typed) < host.script.commands.size())
-            ToolLogCommand(match, host.name, host.script.commands[feeder->typed].line, out);
+    const SimClient &host = sim_server.clients[walk->index];
+    for (; walk->logged < host.script_command && walk->logged < host.script.commands.size(); walk->logged++) {
+        const std::string &line = host.script.commands[walk->logged].line;
+        ToolLogCommand(match, host.name, line, out);
+        feeder->typed += line.compare(0, 6, "addbot") == 0;
     }
 }
 

@@ -102,7 +102,7 @@ static void ToolRunFrames(const ToolOptions &options, ToolMatch *match, ToolSlot
         ToolFeedBots(options, &feeder, match, out);
         ToolKeepHostWalking(&walk);
         SimRunFrame();
-        ToolLogHostCommands(walk, &feeder, match, out);
+        ToolLogHostCommands(&walk, &feeder, match, out);
         ToolDrainEvents(match, slots, queue, out);
         ToolSamplePlayers(match, slots, frame % options.fps == 0);
         SimClearLogs();

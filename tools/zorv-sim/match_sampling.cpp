@@ -1,10 +1,13 @@
 // Samples the clients after every frame: living players' movement feeds
 // distance, trails and waypoints, the time alive and paused, ladder climbs,
-// lift rides, ways out of deep water and bots' goals reached; once a second,
+// lift rides, ways out of deep water, the other movement skills, flags and
+// bots' goals reached by kind (a player the module keeps out of the game as
+// an observer counts as observing, not as living); once a second,
 // a living player that was neither paused nor held in that second and has
 // moved less than a few units since the last one counts as stuck.
 #include <cmath>
 
+#include "engine/sim_engine.h"
 #include "zorv_sim.h"
 
 // A move longer than this per second of game time is a teleport (a respawn).
@@ -18,9 +21,17 @@ void ToolResetSlot(ToolSlots *slots, int index)
         slots->slot[index] = ToolSlot();
 }
 
-static bool ToolIsAlive(const SimPlayerInfo &info)
+static bool ToolIsLiving(const SimPlayerInfo &info)
 {
     return info.deadflag == DEAD_NO && info.health > 0.0f;
+}
+
+// A living player that the module keeps out of the game, unseen and not
+// solid: one waiting for its team and class, or a spectator.
+static bool ToolIsObserver(const SimPlayerInfo &info)
+{
+    const edict_t *entity = SimEntity(info.index);
+    return entity && entity->v.solid == SOLID_NOT && (entity->v.effects & EF_NODRAW) != 0;
 }
 
 static float ToolFlatDistance(const Vector &a, const Vector &b)
@@ -86,6 +97,16 @@ int ToolLiftEndOf(const SimMover &mover, float position)
 bool ToolGoalReached(int old_goal, const ToolBotState &now)
 {
     return old_goal != -1 && now.goal != old_goal && (now.current == old_goal || now.previous == old_goal);
+}
+
+bool ToolGoalArrival(int *counted, int old_goal, const ToolBotState &now, bool alive)
+{
+    if (!alive || (now.goal != -1 && now.goal != *counted))
+        *counted = -1;
+    if (!alive || !ToolGoalReached(old_goal, now) || old_goal == *counted)
+        return false;
+    *counted = old_goal;
+    return true;
 }
 
 // In a ladder: a climb counts when it leaves at the other end.
@@ -168,8 +189,12 @@ static bool ToolTrackBot(ToolMatch *match, ToolSlot *slot, const SimPlayerInfo &
     ToolPlayer *player = &match->players[slot->player];
     if (alive && bot.paused)
         player->frames_paused++;
-    if (alive && ToolGoalReached(slot->goal, bot))
+    if (ToolGoalArrival(&slot->goal_counted, slot->goal, bot, alive)) {
+        const std::vector<ToolWaypoint> &points = match->graph.points;
+        bool known = static_cast<size_t>(slot->goal) < points.size();
         player->goals_reached++;
+        player->goals_by[known ? ToolGoalKindOf(points[slot->goal].flags) : TOOL_GOAL_OTHER]++;
+    }
     slot->goal = alive ? bot.goal : -1;
     return alive && (bot.paused || bot.holding);
 }
@@ -182,7 +207,10 @@ static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, co
         slot->player = ToolPlayerFind(match, name, info.fake);
         slot->tracked = true;
     }
-    bool alive = ToolIsAlive(info);
+    bool observing = ToolIsLiving(info) && ToolIsObserver(info);
+    bool alive = ToolIsLiving(info) && !observing;
+    if (observing)
+        match->players[slot->player].frames_observing++;
     if (alive) {
         float limit = TOOL_TELEPORT_SPEED * sim_server.frame_interval;
         bool teleport = !slot->alive || ToolSpace(slot->last, info.origin) > limit;
@@ -194,6 +222,7 @@ static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, co
     ToolTrackLadder(match, slot, info, alive);
     ToolTrackLift(match, slots, slot, info, alive);
     ToolTrackWater(match, slot, info, alive);
+    ToolTrackSkills(match, slot, info, alive);
     // A second counts only when the player lived through all of it.
     if (!alive || !slot->alive)
         slot->alive_since_anchor = false;
@@ -223,5 +252,6 @@ void ToolSamplePlayers(ToolMatch *match, ToolSlots *slots, bool whole_second)
         if (info.index >= 1 && info.index <= SIM_MAX_CLIENTS)
             ToolSampleOne(match, slots, &slots->slot[info.index], info, whole_second);
     }
+    ToolTrackFlags(match, slots);
     ToolNoteLifts(slots);
 }

@@ -37,17 +37,28 @@ static std::string ToolJsonDeathsBy(const int (&deaths_by)[TOOL_DEATH_CAUSES])
     return out + "}";
 }
 
+// The goals reached by kind, as one object.
+static std::string ToolJsonGoalsBy(const int (&goals_by)[TOOL_GOAL_KINDS])
+{
+    std::string out = "{";
+    for (int kind = 0; kind < TOOL_GOAL_KINDS; kind++)
+        out += ToolJsonField(ToolGoalKindName(kind), std::to_string(goals_by[kind]), kind + 1 == TOOL_GOAL_KINDS);
+    return out + "}";
+}
+
 // The movement figures, the same for a player and the totals.
 static std::string ToolJsonMovement(const ToolMatch &match, const ToolPlayer &figures, int reached, bool last)
 {
+    std::string moves;
+    for (int kind = 0; kind < TOOL_MOVE_KINDS; kind++)
+        moves += ToolJsonField(ToolMoveField(kind), std::to_string(figures.moves[kind]));
     return ToolJsonField("waypoints_reached", std::to_string(reached)) +
            ToolJsonField("seconds_alive", ToolNumber(ToolFrameSeconds(match, figures.frames_alive), 1)) +
            ToolJsonField("seconds_paused", ToolNumber(ToolFrameSeconds(match, figures.frames_paused), 1)) +
-           ToolJsonField("seconds_stuck", ToolNumber(figures.seconds_stuck, 1)) +
-           ToolJsonField("ladder_climbs", std::to_string(figures.ladder_climbs)) +
-           ToolJsonField("lift_rides", std::to_string(figures.lift_rides)) +
-           ToolJsonField("water_exits", std::to_string(figures.water_exits)) +
+           ToolJsonField("seconds_observing", ToolNumber(ToolFrameSeconds(match, figures.frames_observing), 1)) +
+           ToolJsonField("seconds_stuck", ToolNumber(figures.seconds_stuck, 1)) + moves +
            ToolJsonField("goals_reached", std::to_string(figures.goals_reached)) +
+           ToolJsonField("goals_by", ToolJsonGoalsBy(figures.goals_by)) +
            ToolJsonField("deaths_by", ToolJsonDeathsBy(figures.deaths_by), last);
 }
 

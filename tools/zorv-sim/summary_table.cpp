@@ -1,7 +1,9 @@
 // The summary table printed at the end of a match: one row per player in
-// the order they first appeared (seconds alive, paused and stuck, climbs,
-// rides, ways out of water, goals, deaths by cause among them), then the
-// match totals. Also the fixed
+// the order they first appeared (seconds alive, paused, observing and
+// stuck, climbs,
+// rides, ways out of water, doors, jumps up, crawls, stairs, goals, flags
+// taken and captured, deaths by cause among them), then the match totals
+// with the goals by kind. Also the fixed
 // number format every output of the tool uses.
 #include <cmath>
 #include <cstdio>
@@ -41,39 +43,68 @@ static std::string ToolDeathsByText(const int (&deaths_by)[TOOL_DEATH_CAUSES])
     return text;
 }
 
+// Flags taken and captured.
+static std::string ToolFlagsText(const ToolPlayer &player)
+{
+    return std::to_string(player.moves[TOOL_MOVE_FLAG_TAKEN]) + "/" + std::to_string(player.moves[TOOL_MOVE_FLAG_CAPTURED]);
+}
+
 static std::string ToolSummaryRow(const ToolMatch &match, const ToolPlayer &player)
 {
-    char row[320];
-    std::snprintf(row, sizeof(row), "%-20s %-5s %5s %6d %6d %10s %9d %6s %6s %6s %7d %5d %5d %5d  %s\n",
+    const int *moves = player.moves;
+    char row[400];
+    std::snprintf(row, sizeof(row),
+                  "%-20s %-5s %5s %6d %6d %10s %9d %6s %6s %8s %6s %7d %5d %5d %5d %5d %6d %6d %5d %5s  %s\n",
                   ToolColumn(player.name, 20).c_str(), player.bot ? "bot" : "human", ToolSkillText(player).c_str(),
                   player.frags, player.deaths, ToolNumber(player.distance, 0).c_str(), player.reached_count,
                   ToolNumber(ToolFrameSeconds(match, player.frames_alive), 0).c_str(),
                   ToolNumber(ToolFrameSeconds(match, player.frames_paused), 0).c_str(),
-                  ToolNumber(player.seconds_stuck, 0).c_str(), player.ladder_climbs, player.lift_rides,
-                  player.water_exits, player.goals_reached, ToolDeathsByText(player.deaths_by).c_str());
+                  ToolNumber(ToolFrameSeconds(match, player.frames_observing), 0).c_str(),
+                  ToolNumber(player.seconds_stuck, 0).c_str(), moves[TOOL_MOVE_LADDER], moves[TOOL_MOVE_LIFT],
+                  moves[TOOL_MOVE_WATER_EXIT], moves[TOOL_MOVE_DOOR], moves[TOOL_MOVE_JUMP_UP], moves[TOOL_MOVE_CRAWL],
+                  moves[TOOL_MOVE_STAIRS], player.goals_reached, ToolFlagsText(player).c_str(),
+                  ToolDeathsByText(player.deaths_by).c_str());
     return row;
+}
+
+// The goals reached by kind, in the report's order.
+static std::string ToolGoalsByText(const ToolPlayer &sum)
+{
+    std::string text;
+    for (int kind = 0; kind < TOOL_GOAL_KINDS; kind++) {
+        std::string name = ToolGoalKindName(kind);
+        for (char &c : name)
+            c = c == '_' ? ' ' : c;
+        text += (kind ? ", " : "") + std::to_string(sum.goals_by[kind]) + " " + name;
+    }
+    return text;
 }
 
 // The totals: kills and levels, then deaths by cause and the movements.
 static std::string ToolSummaryTotals(const ToolMatch &match)
 {
     ToolPlayer sum = ToolMatchTotals(match);
-    char text[512];
+    const int *moves = sum.moves;
+    char text[768];
     std::snprintf(text, sizeof(text),
                   "\n%zu players, %d kills, %d suicides or deaths by the world, %zu levels, %s seconds\n"
                   "deaths: %d by a weapon, %d in lava, %d by a fall, %d by drowning, %d other\n"
-                  "%d ladder climbs, %d lift rides, %d ways out of deep water, %d goals reached\n",
+                  "%d ladder climbs, %d lift rides, %d ways out of deep water, %d doors passed, %d jumps up, "
+                  "%d crawls, %d stair climbs\n"
+                  "%d goals reached: %s; %d flags taken, %d captured\n",
                   match.players.size(), match.kill_count, match.suicides, match.levels.size(),
                   ToolNumber(match.seconds, 1).c_str(), sum.deaths_by[TOOL_DEATH_WEAPON], sum.deaths_by[TOOL_DEATH_LAVA],
                   sum.deaths_by[TOOL_DEATH_FALL], sum.deaths_by[TOOL_DEATH_DROWNING], sum.deaths_by[TOOL_DEATH_OTHER],
-                  sum.ladder_climbs, sum.lift_rides, sum.water_exits, sum.goals_reached);
+                  moves[TOOL_MOVE_LADDER], moves[TOOL_MOVE_LIFT], moves[TOOL_MOVE_WATER_EXIT], moves[TOOL_MOVE_DOOR],
+                  moves[TOOL_MOVE_JUMP_UP], moves[TOOL_MOVE_CRAWL], moves[TOOL_MOVE_STAIRS], sum.goals_reached,
+                  ToolGoalsByText(sum).c_str(), moves[TOOL_MOVE_FLAG_TAKEN], moves[TOOL_MOVE_FLAG_CAPTURED]);
     return text;
 }
 
 std::string ToolSummaryTable(const ToolMatch &match)
 {
-    std::string table = "\nplayer               kind  skill  frags deaths   distance waypoints  alive paused  stuck "
-                        "ladders lifts water goals  deaths w/l/f/d/o\n";
+    std::string table = "\nplayer               kind  skill  frags deaths   distance waypoints  alive paused observing  stuck "
+                        "ladders lifts water doors jumps crawls stairs goals flags  deaths w/l/f/d/o\n";
     for (const ToolPlayer &player : match.players)
         table += ToolSummaryRow(match, player);
     return table + ToolSummaryTotals(match);

@@ -1,8 +1,10 @@
 // The top-down picture of a match as SVG: the starting level's geometry
 // (solids shaded by height, contents volumes, brush entities, point
 // entities), the waypoints and their paths when the map has a waypoint
-// file, each player's trail in its own colour, ladder climbs, lift rides and
-// ways out of deep water marked where they ended in the player's colour,
+// file, each player's trail in its own colour, the movements counted
+// (ladder climbs, lift rides, ways out of deep water, doors passed, jumps
+// up, crawls, stairs climbed, flags taken and captured) marked where they
+// ended in the player's colour,
 // deaths marked with a cross in the killer's colour (a death by the world
 // in the colour of its cause), and a legend. North (+y) is up.
 #include <algorithm>
@@ -297,24 +299,41 @@ static std::string ToolSvgKills(const ToolView &view, const ToolMatch &match)
 
 // The shape of a movement's mark around (cx, cy): a triangle pointing up
 // for a ladder climb, a square for a lift ride, a diamond for a way out of
-// deep water.
+// deep water, a narrow bar for a door passed, an arrow up for a jump up, a
+// triangle pointing down for a crawl, steps for stairs climbed, a pennant
+// for a flag taken and a pentagon for a flag captured.
 static std::string ToolMoveShape(int kind, double cx, double cy)
 {
-    auto at = [](double x, double y) { return ToolPx(x) + "," + ToolPx(y); };
-    if (kind == TOOL_MOVE_LADDER)
-        return at(cx, cy - 5) + " " + at(cx + 5, cy + 4) + " " + at(cx - 5, cy + 4);
-    if (kind == TOOL_MOVE_LIFT)
-        return at(cx - 4, cy - 4) + " " + at(cx + 4, cy - 4) + " " + at(cx + 4, cy + 4) + " " + at(cx - 4, cy + 4);
-    return at(cx, cy - 5) + " " + at(cx + 5, cy) + " " + at(cx, cy + 5) + " " + at(cx - 5, cy);
+    static const double corners[TOOL_MOVE_KINDS][8][2] = {
+        {{0, -5}, {5, 4}, {-5, 4}},
+        {{-4, -4}, {4, -4}, {4, 4}, {-4, 4}},
+        {{0, -5}, {5, 0}, {0, 5}, {-5, 0}},
+        {{-2, -6}, {2, -6}, {2, 6}, {-2, 6}},
+        {{0, -6}, {5, 0}, {2, 0}, {2, 5}, {-2, 5}, {-2, 0}, {-5, 0}},
+        {{-5, -4}, {5, -4}, {0, 5}},
+        {{-6, 5}, {-6, 1}, {-2, 1}, {-2, -2}, {2, -2}, {2, -5}, {6, -5}, {6, 5}},
+        {{-4, 6}, {-4, -6}, {5, -3}, {-2, 0}, {-2, 6}},
+        {{0, -6}, {6, -1}, {4, 5}, {-4, 5}, {-6, -1}},
+    };
+    static const int counts[TOOL_MOVE_KINDS] = {3, 4, 4, 4, 7, 3, 8, 5, 5};
+    int row = kind >= 0 && kind < TOOL_MOVE_KINDS ? kind : TOOL_MOVE_WATER_EXIT;
+    std::string points;
+    for (int i = 0; i < counts[row]; i++)
+        points += (i ? " " : "") + ToolPx(cx + corners[row][i][0]) + "," + ToolPx(cy + corners[row][i][1]);
+    return points;
 }
 
-static const char *ToolMoveName(int kind)
+// A movement's name, one of them or several.
+static const char *ToolMoveName(int kind, bool plural = false)
 {
-    switch (kind) {
-    case TOOL_MOVE_LADDER: return "ladder climb";
-    case TOOL_MOVE_LIFT: return "lift ride";
-    default: return "way out of deep water";
-    }
+    static const char *const names[TOOL_MOVE_KINDS][2] = {
+        {"ladder climb", "ladder climbs"}, {"lift ride", "lift rides"},
+        {"way out of deep water", "ways out of deep water"}, {"door passed", "doors passed"},
+        {"jump up", "jumps up"}, {"crawl", "crawls"}, {"stair climb", "stair climbs"},
+        {"flag taken", "flags taken"}, {"flag captured", "flags captured"},
+    };
+    int row = kind >= 0 && kind < TOOL_MOVE_KINDS ? kind : TOOL_MOVE_WATER_EXIT;
+    return names[row][plural ? 1 : 0];
 }
 
 static std::string ToolSvgMoves(const ToolView &view, const ToolMatch &match)
@@ -350,12 +369,11 @@ static std::string ToolSvgLegend(const ToolOptions &options, const ToolView &vie
                                        std::to_string(match.death_count) + " deaths");
     y += 4;
     ToolPlayer sum = ToolMatchTotals(match);
-    const int moves[3] = {sum.ladder_climbs, sum.lift_rides, sum.water_exits};
-    for (int kind = TOOL_MOVE_LADDER; kind <= TOOL_MOVE_WATER_EXIT; kind++) {
+    for (int kind = 0; kind < TOOL_MOVE_KINDS; kind++) {
         y += 16;
         out += "<polygon fill=\"#909090\" stroke=\"#202020\" stroke-width=\"0.8\" points=\"" +
                ToolMoveShape(kind, x + 7, y - 4) + "\"/>\n";
-        out += ToolSvgLegendLine(x + 20, y, std::to_string(moves[kind]) + " " + ToolMoveName(kind) + (moves[kind] == 1 ? "" : "s"));
+        out += ToolSvgLegendLine(x + 20, y, std::to_string(sum.moves[kind]) + " " + ToolMoveName(kind, sum.moves[kind] != 1));
     }
     for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++) {
         y += 16;
@@ -381,7 +399,7 @@ static std::string ToolSvgLegend(const ToolOptions &options, const ToolView &vie
 std::string ToolSvgPicture(const ToolOptions &options, const ToolMatch &match)
 {
     ToolView view = ToolMakeView(match.world);
-    double rows = 4.0 + (3 + TOOL_DEATH_CAUSES) * 16.0 / 18.0 + static_cast<double>(match.players.size());
+    double rows = 4.0 + (TOOL_MOVE_KINDS + TOOL_DEATH_CAUSES) * 16.0 / 18.0 + static_cast<double>(match.players.size());
     double width = view.width + TOOL_SVG_MARGIN * 3 + TOOL_SVG_LEGEND;
     double height = std::max(view.height + TOOL_SVG_MARGIN * 2, TOOL_SVG_MARGIN * 2 + rows * 18.0);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +

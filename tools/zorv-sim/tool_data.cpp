@@ -1,5 +1,6 @@
 // Constant data of the simulator: the game directories the plug-in
-// supports, and so the ones a match can run with.
+// supports, and so the ones a match can run with; the report's names of
+// the movements and of the goal kinds, and the tags goals are told by.
 #include "zorv_sim.h"
 
 static const char *const tool_games[] = {"valve", "tfc", "velmora", "gearbox", "frontline", "holywars", "dmc"};
@@ -11,4 +12,38 @@ bool ToolGameSupported(const std::string &game)
             return true;
     }
     return false;
+}
+
+const char *ToolMoveField(int kind)
+{
+    static const char *const names[TOOL_MOVE_KINDS] = {
+        "ladder_climbs", "lift_rides", "water_exits", "doors_passed", "jumps_up",
+        "crawls", "stairs_climbed", "flags_taken", "flags_captured",
+    };
+    return kind >= 0 && kind < TOOL_MOVE_KINDS ? names[kind] : "";
+}
+
+int ToolGoalKindOf(uint32_t flags)
+{
+    static const struct {
+        uint32_t flag;
+        int kind;
+    } order[] = {
+        {TOOL_WPF_FLAG, TOOL_GOAL_FLAG},     {TOOL_WPF_FLAG_GOAL, TOOL_GOAL_FLAG_GOAL},
+        {TOOL_WPF_SNIPER, TOOL_GOAL_SNIPER}, {TOOL_WPF_SENTRYGUN, TOOL_GOAL_SENTRY_GUN},
+        {TOOL_WPF_DISPENSER, TOOL_GOAL_DISPENSER}, {TOOL_WPF_WEAPON, TOOL_GOAL_WEAPON},
+        {TOOL_WPF_ARMOR, TOOL_GOAL_ARMOR},
+    };
+    for (const auto &row : order) {
+        if (flags & row.flag)
+            return row.kind;
+    }
+    return TOOL_GOAL_OTHER;
+}
+
+const char *ToolGoalKindName(int kind)
+{
+    static const char *const names[TOOL_GOAL_KINDS] = {"flag",   "flag_goal", "sniper", "sentry_gun",
+                                                       "dispenser", "weapon", "armor",  "other"};
+    return kind >= 0 && kind < TOOL_GOAL_KINDS ? names[kind] : names[TOOL_GOAL_OTHER];
 }

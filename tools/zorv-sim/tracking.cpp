@@ -1,8 +1,9 @@
 // What the tool keeps per player while the match runs: the player by name,
 // distance travelled, the trail for the picture, the waypoints reached,
 // seconds stuck, frags and deaths from the kills announced to all with the
-// causes of the deaths, and the ladder climbs, lift rides and ways out of
-// deep water.
+// causes of the deaths, the movements counted (ladder climbs, lift rides,
+// ways out of deep water, doors, jumps up, crawls, stairs, flags) and the
+// kinds of the goals reached.
 #include <algorithm>
 #include <cmath>
 
@@ -111,13 +112,9 @@ void ToolRecordMove(ToolMatch *match, int player, int kind, const Vector &where)
 {
     if (player < 0 || player >= static_cast<int>(match->players.size()))
         return;
-    ToolPlayer *record = &match->players[player];
-    if (kind == TOOL_MOVE_LADDER)
-        record->ladder_climbs++;
-    else if (kind == TOOL_MOVE_LIFT)
-        record->lift_rides++;
-    else
-        record->water_exits++;
+    if (kind < 0 || kind >= TOOL_MOVE_KINDS)
+        return;
+    match->players[player].moves[kind]++;
     if (match->on_start_level)
         match->moves.push_back({where, player, kind});
 }
@@ -156,10 +153,12 @@ ToolPlayer ToolMatchTotals(const ToolMatch &match)
         sum.seconds_stuck += player.seconds_stuck;
         sum.frames_alive += player.frames_alive;
         sum.frames_paused += player.frames_paused;
-        sum.ladder_climbs += player.ladder_climbs;
-        sum.lift_rides += player.lift_rides;
-        sum.water_exits += player.water_exits;
+        sum.frames_observing += player.frames_observing;
+        for (int kind = 0; kind < TOOL_MOVE_KINDS; kind++)
+            sum.moves[kind] += player.moves[kind];
         sum.goals_reached += player.goals_reached;
+        for (int kind = 0; kind < TOOL_GOAL_KINDS; kind++)
+            sum.goals_by[kind] += player.goals_by[kind];
         for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++)
             sum.deaths_by[cause] += player.deaths_by[cause];
     }

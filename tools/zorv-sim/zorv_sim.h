@@ -90,7 +90,14 @@ struct ToolWaypointGraph {
 };
 
 // Flag bits of a waypoint that the tool looks at.
+constexpr uint32_t TOOL_WPF_ARMOR = 0x100;
+constexpr uint32_t TOOL_WPF_SNIPER = 0x400;
+constexpr uint32_t TOOL_WPF_FLAG = 0x800;
+constexpr uint32_t TOOL_WPF_FLAG_GOAL = 0x1000;
 constexpr uint32_t TOOL_WPF_AIMING = 0x4000;
+constexpr uint32_t TOOL_WPF_SENTRYGUN = 0x8000;
+constexpr uint32_t TOOL_WPF_DISPENSER = 0x10000;
+constexpr uint32_t TOOL_WPF_WEAPON = 0x20000;
 constexpr uint32_t TOOL_WPF_DELETED = 0x80000000u;
 // A player counts as having reached a waypoint within this distance.
 constexpr float TOOL_WAYPOINT_REACH = 50.0f;
@@ -138,13 +145,42 @@ struct ToolKillMark {
     int cause = TOOL_DEATH_OTHER;   // ToolDeathCause
 };
 
-// A movement the picture marks: where a climb, a ride or a way out of the
-// water ended, in the player's colour.
+// A movement the picture marks: where a climb, a ride, a way out of the
+// water, a pass through a door, a jump up, a crawl or a climb of stairs
+// ended, and where a flag was taken or captured, in the player's colour.
 enum ToolMoveKind {
     TOOL_MOVE_LADDER = 0,
     TOOL_MOVE_LIFT = 1,
     TOOL_MOVE_WATER_EXIT = 2,
+    TOOL_MOVE_DOOR = 3,
+    TOOL_MOVE_JUMP_UP = 4,
+    TOOL_MOVE_CRAWL = 5,
+    TOOL_MOVE_STAIRS = 6,
+    TOOL_MOVE_FLAG_TAKEN = 7,
+    TOOL_MOVE_FLAG_CAPTURED = 8,
+    TOOL_MOVE_KINDS = 9,
 };
+// A movement's name in the report ("ladder_climbs", "doors_passed", ...).
+const char *ToolMoveField(int kind);
+
+// What a goal waypoint was for, by its tags (the first that applies, in
+// this order), as the report tells goals reached apart.
+enum ToolGoalKind {
+    TOOL_GOAL_FLAG = 0,        // a flag to take (or a capture point)
+    TOOL_GOAL_FLAG_GOAL = 1,   // where a carried flag is brought (or a defend point)
+    TOOL_GOAL_SNIPER = 2,
+    TOOL_GOAL_SENTRY_GUN = 3,
+    TOOL_GOAL_DISPENSER = 4,
+    TOOL_GOAL_WEAPON = 5,
+    TOOL_GOAL_ARMOR = 6,
+    TOOL_GOAL_OTHER = 7,
+    TOOL_GOAL_KINDS = 8,
+};
+// The kind of a goal waypoint from its flags.
+int ToolGoalKindOf(uint32_t flags);
+// Its name in the report ("flag", "flag_goal", "sniper", "sentry_gun",
+// "dispenser", "weapon", "armor", "other").
+const char *ToolGoalKindName(int kind);
 struct ToolMoveMark {
     Vector where;
     int player;
@@ -162,10 +198,10 @@ struct ToolPlayer {
     double seconds_stuck = 0.0;
     int frames_alive = 0;     // frames sampled alive
     int frames_paused = 0;    // of those, frames a bot paused or waited at a sniper or defend spot
-    int ladder_climbs = 0;
-    int lift_rides = 0;
-    int water_exits = 0;
+    int frames_observing = 0; // frames sampled living but kept out of the game (unseen, not solid)
+    int moves[TOOL_MOVE_KINDS] = {};  // by ToolMoveKind: climbs, rides, ways out of water, ...
     int goals_reached = 0;
+    int goals_by[TOOL_GOAL_KINDS] = {};
     int deaths_by[TOOL_DEATH_CAUSES] = {};
     std::vector<bool> reached; // per waypoint of the graph
     int reached_count = 0;
@@ -251,6 +287,14 @@ enum ToolLiftEnd {
     TOOL_LIFT_TOP = 2,
 };
 
+// A walk up stairs as the tracking follows it.
+struct ToolStairs {
+    bool walking = false;   // on still, dry ground at the last sample
+    float feet = 0.0f;      // height of its feet then
+    float rise = 0.0f;      // risen by steps since it last went down or left the ground
+    bool counted = false;   // this rise has been counted
+};
+
 // What the tool keeps per client slot between frames.
 struct ToolSlot {
     bool tracked = false;   // player below is resolved for the client in the slot
@@ -266,11 +310,20 @@ struct ToolSlot {
     int lift_end = TOOL_LIFT_BETWEEN; // the end the lift was last at with it on
     bool deep = false;      // in deep water since it last stood on dry ground
     int goal = -1;          // the bot's goal waypoint at the last sample
+    int goal_counted = -1;  // the goal last counted as reached, until another goal or a death
+    int door = -1;          // the door brush whose closed space it is in, -1 none
+    Vector door_in;         // where it went into that space
+    bool jumping = false;   // in the air after a jump from dry ground
+    float jump_feet = 0;    // height of its feet at the take-off
+    bool crawling = false;  // ducked where there is no room to stand
+    Vector crawl_in;        // where it went under
+    ToolStairs stairs;
 };
 // All client slots by entity index, and the lifts' travel at the last sample.
 struct ToolSlots {
     ToolSlot slot[SIM_MAX_CLIENTS + 1];
     std::vector<float> lift_position;   // by brush index
+    std::vector<int> flag_owner;        // by entity index: the client slot carrying that flag, 0 none
 };
 
 // A bot's state as the plug-in's record holds it.
@@ -303,6 +356,33 @@ int ToolLiftEndOf(const SimMover &mover, float position);
 // its previous waypoint (reached, then moved on in the same frame).
 bool ToolGoalReached(int old_goal, const ToolBotState &now);
 
+// True when a jump counts as one up: it landed (feet) higher than it took
+// off by more than a step can be walked.
+bool ToolJumpedUp(float feet_off, float feet_down);
+// True when a crawl counts: out from under the low ceiling at least a
+// hull's width (flat) from where the player went under.
+bool ToolCrawlCrossed(const Vector &in, const Vector &out);
+// True when a player that went into a door's closed space at in and left
+// it at out came out on its other side (across the box's thinner side).
+bool ToolDoorPassed(const SimBox &door, const Vector &in, const Vector &out);
+// Follows a walk's height from sample to sample (walking: on still, dry
+// ground); true once when it has risen by three steps' height with no
+// going down and no leaving the ground in between.
+bool ToolStairStep(ToolStairs *stairs, bool walking, float feet);
+// Counts a player's passes through doors, jumps up, crawls and stairs.
+void ToolTrackSkills(ToolMatch *match, ToolSlot *slot, const SimPlayerInfo &info, bool alive);
+// Counts the flags taken (a flag's owner becomes a player) and captured
+// (a living carrier loses its flag: the module takes it only for a capture,
+// a dead one drops it) after a frame.
+void ToolTrackFlags(ToolMatch *match, ToolSlots *slots);
+
+// True when a living bot's goal counts as reached between two samples
+// (ToolGoalReached), unless it is the goal last counted (*counted) and the
+// bot has had no other goal and not died since: a bot that keeps arriving
+// at a goal it cannot use, picking it again each time, counts it once.
+// Keeps *counted up to date.
+bool ToolGoalArrival(int *counted, int old_goal, const ToolBotState &now, bool alive);
+
 // Samples every client after a frame: movement, trails, waypoints; on a
 // whole second also the time stuck.
 void ToolSamplePlayers(ToolMatch *match, ToolSlots *slots, bool whole_second);
@@ -334,13 +414,15 @@ struct ToolHostWalk {
     int index = -1;          // the host's entity index, -1 on a dedicated server
     Vector anchor;           // where it was at the last check
     double next_check = 0.0; // server seconds
+    size_t logged = 0;       // script commands already logged
 };
 // Gives the listen-server host its script: a walk around the level's items
 // and the addbot commands, typed one every half second from the first.
 void ToolStartHost(const ToolOptions &options, const ToolMatch &match, const ToolBotFeeder &feeder,
                    ToolHostWalk *walk);
-// Logs the host's commands that the engine typed in the last frame.
-void ToolLogHostCommands(const ToolHostWalk &walk, ToolBotFeeder *feeder, ToolMatch *match, FILE *out);
+// Logs the host's commands that the engine typed in the last frame and
+// counts its addbot commands as typed.
+void ToolLogHostCommands(ToolHostWalk *walk, ToolBotFeeder *feeder, ToolMatch *match, FILE *out);
 // Moves the host's walk on to the next point when it has not got anywhere
 // for a while (a pillar in the way, a ledge too high).
 void ToolKeepHostWalking(ToolHostWalk *walk);
