@@ -45,8 +45,18 @@ constexpr float DROP_DEPTH = 800.0f;
 constexpr float EDGE_DEPTH_STANDING = 40.0f;
 constexpr float EDGE_DEPTH_DUCKING = 22.0f;
 constexpr float DROP_FORGET_TIME = 1.0f;
+// A turn away from a drop holds this long against the waypoint's heading.
+constexpr float DROP_TURN_HOLD = 1.0f;
 constexpr float DROP_HEADING_STEP = 30.0f;
 constexpr int DROP_HEADING_TRIES = 6;
+// The ground is looked for under points this far apart along the way (a
+// player's width), nearest first, and at its end.
+constexpr float DROP_PROBE_STEP = 32.0f;
+// The bot's motion is probed as well when it moves at all (slower than
+// this it has no direction to speak of) and leads more than about 5
+// degrees off the view: at an edge even a creep is enough to fall.
+constexpr float DROP_MOTION_SPEED = 1.0f;
+constexpr float DROP_MOTION_ALIGNED = 0.996f;
 
 // Walls turned from: the side headings lie a quarter turn off the surface's
 // normal, and with an even chance a few degrees further.
@@ -296,7 +306,41 @@ static bool DropBelow(const edict_t *pEdict, const Vector &point)
     return UTIL_Contents(tr.vecEndPos) == CONTENTS_LAVA;
 }
 
-static void ForgetTargetsAtDrop(BotRecord *pBot)
+// The first place along a flat direction where the bot would lose the
+// ground: points a player's width apart, nearest first, up to where the
+// way is blocked, and the end of the way when it is open. Looking only at
+// the end misses a way that cuts across the corner of a pit, and a blocked
+// way is no safe way: the bot slides along a wall it walks into at a slant.
+static bool DropOnWay(const edict_t *pEdict, const Vector &direction, float reach, Vector *drop)
+{
+    const Vector &origin = pEdict->v.origin;
+    TraceResult tr;
+    bool blocked = Probe(pEdict, origin, origin + direction * reach, true, &tr);
+    float open = tr.flFraction * reach;
+    for (float along = DROP_PROBE_STEP; along < open; along += DROP_PROBE_STEP) {
+        *drop = origin + direction * along;
+        if (DropBelow(pEdict, *drop))
+            return true;
+    }
+    *drop = origin + direction * reach;
+    return !blocked && DropBelow(pEdict, *drop);
+}
+
+// Open way along a flat direction, with ground under all of it.
+static bool SafeWay(const edict_t *pEdict, const Vector &direction, float reach)
+{
+    const Vector &origin = pEdict->v.origin;
+    Vector drop;
+    return !Probe(pEdict, origin, origin + direction * reach) && !DropOnWay(pEdict, direction, reach, &drop);
+}
+
+// A drop ahead: the targets are forgotten, the bot does not walk on this
+// frame, and looks at the ground again in the next one. The turn away
+// holds for a while: the waypoint step, later in the same frame, would
+// otherwise face the bot straight back over the edge, and a side step
+// toward the drop would undo it. The detour is not walking past the
+// waypoint, so that measure starts over.
+static void StopAtDrop(BotRecord *pBot)
 {
     float now = gpGlobals->time;
     if (pBot->enemy) {
@@ -304,46 +348,83 @@ static void ForgetTargetsAtDrop(BotRecord *pBot)
         pBot->find_enemy_time = now + DROP_FORGET_TIME;
     }
     pBot->find_item_time = now + DROP_FORGET_TIME;
+    pBot->move_speed = 0.0f;
+    pBot->edge_check_time = now;
+    pBot->look_for_waypoint_time = now + DROP_TURN_HOLD;
+    pBot->prev_waypoint_distance = 0.0f;
+    pBot->strafe_dir = 0.0f;
+    pBot->strafe_time = now + DROP_TURN_HOLD;
 }
 
 // Turns in steps of 30 degrees, to one side chosen at random, to the first
-// heading with open way and ground ahead; at most a half turn.
+// heading with open way and ground under it; at most a half turn.
 static void SearchHeadingFromDrop(BotRecord *pBot, float reach)
 {
     edict_t *pEdict = pBot->edict;
     float direction = engine_funcs.pfnRandomLong(1, 100) <= 50 ? 1.0f : -1.0f;
     float yaw = pEdict->v.v_angle.y;
-    Vector origin = pEdict->v.origin;
     for (int i = 0; i < DROP_HEADING_TRIES; i++) {
         yaw += direction * DROP_HEADING_STEP;
         if (yaw > 360.0f)
             yaw -= 360.0f;
         if (yaw < -360.0f)
             yaw += 360.0f;
-        Vector ahead = origin + FlatAxesOfYaw(pEdict, yaw).forward * reach;
-        if (!Probe(pEdict, origin, ahead) && !DropBelow(pEdict, ahead))
+        if (SafeWay(pEdict, FlatAxesOfYaw(pEdict, yaw).forward, reach))
             break;
     }
     pEdict->v.ideal_yaw = yaw;
     NormalizeIdealYaw(pEdict);
 }
 
+// The way the bot is carried when that is not where it looks: momentum
+// after a turn, a side step, a slide along a wall. False when it is slow or
+// moves the way it looks.
+static bool MotionOffView(const edict_t *pEdict, const Vector &forward, Vector *motion)
+{
+    Vector2D velocity = Make2D(pEdict->v.velocity);
+    if (velocity.Length() < DROP_MOTION_SPEED)
+        return false;
+    Vector2D along = velocity.Normalize();
+    if (DotProduct(along, Make2D(forward)) >= DROP_MOTION_ALIGNED)
+        return false;
+    *motion = Vector(along.x, along.y, 0.0f);
+    return true;
+}
+
+// Already turning toward a heading with ground: a new turn each frame,
+// from a view still on the drop, would swing the bot to and fro.
+static bool TurningToGround(const edict_t *pEdict, float reach)
+{
+    return SafeWay(pEdict, FlatAxesOfYaw(pEdict, pEdict->v.ideal_yaw).forward, reach);
+}
+
 void BotAvoidDrop(BotRecord *pBot)
 {
     edict_t *pEdict = pBot->edict;
     float reach = pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
-    Vector origin = pEdict->v.origin;
-    Vector ahead = origin + FlatAxes(pEdict).forward * reach;
-    if (Probe(pEdict, origin, ahead, true) || !DropBelow(pEdict, ahead))
+    const Vector &origin = pEdict->v.origin;
+    Vector forward = FlatAxes(pEdict).forward;
+    Vector drop;
+    if (DropOnWay(pEdict, forward, reach, &drop)) {
+        StopAtDrop(pBot);
+        if (TurningToGround(pEdict, reach))
+            return;
+        // The edge's face, just under the floor between the drop and the bot.
+        float depth = (pEdict->v.flags & FL_DUCKING) ? EDGE_DEPTH_DUCKING : EDGE_DEPTH_STANDING;
+        TraceResult tr;
+        if (Probe(pEdict, drop - Up(depth), origin - Up(depth), true, &tr))
+            BotTurnFromWall(pBot, &tr, false);
+        else
+            SearchHeadingFromDrop(pBot, reach);
         return;
-    ForgetTargetsAtDrop(pBot);
-    // The edge's face, just under the floor between the point ahead and the bot.
-    float depth = (pEdict->v.flags & FL_DUCKING) ? EDGE_DEPTH_DUCKING : EDGE_DEPTH_STANDING;
-    TraceResult tr;
-    if (Probe(pEdict, ahead - Up(depth), origin - Up(depth), true, &tr))
-        BotTurnFromWall(pBot, &tr, false);
-    else
-        SearchHeadingFromDrop(pBot, reach);
+    }
+    // Carried toward a drop: stop, and look for a way with ground.
+    Vector motion;
+    if (MotionOffView(pEdict, forward, &motion) && DropOnWay(pEdict, motion, reach, &drop)) {
+        StopAtDrop(pBot);
+        if (!TurningToGround(pEdict, reach))
+            SearchHeadingFromDrop(pBot, reach);
+    }
 }
 
 // Ladders.

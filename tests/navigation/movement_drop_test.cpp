@@ -24,8 +24,9 @@ struct DropCase {
     float max_speed;
     bool ducking;
     std::vector<int> draws;   // the search direction, then the wall turn's chances
-    bool drop;                // the bot saw a drop (and forgot its targets)
+    bool drop;                // the bot saw a drop (and forgot its targets, and stopped)
     float ideal_yaw;
+    float start_ideal = 10.0f;  // the ideal yaw before the probe
 };
 
 void PrintTo(const DropCase &c, std::ostream *os) { *os << c.name; }
@@ -68,6 +69,15 @@ const DropCase drop_cases[] = {
     // runs 22 below it: it meets the face of a 10-unit floor.
     {"DuckingMeetsTheFace", {Slab(-4000, 50, -4000, 4000, 10)}, {}, 320.0f, true, {51, 51}, true, 90.0f},
     {"StandingMeetsTheFace", {Slab(-4000, 50, -4000, 4000, 10)}, {}, 320.0f, false, {51, 51}, true, 90.0f},
+    // The way ahead crosses a hole and ends on the floor beyond it (the
+    // corner of a pit cut across): the ground under the way counts.
+    {"HoleUnderTheWayEndingOnGround", {Slab(-4000, 40), Slab(90, 4000)}, {}, 320.0f, false, {51, 51}, true, 90.0f},
+    // A wall beyond the edge: the way is blocked, but not before the drop.
+    {"DropBeforeAWall", {Slab(-4000, 20), Box(Vector(80, -100, 0), Vector(90, 100, 100))}, {}, 320.0f, false,
+     {51, 51}, true, 90.0f},
+    // Turning already toward a heading with ground: no new turn.
+    {"TurningToGroundKeepsTheTurn", {Slab(-4000, 50)}, {}, 320.0f, false, {}, true, 100.0f, 100.0f},
+    {"TurningOverTheDropTurnsAgain", {Slab(-4000, 50)}, {}, 320.0f, false, {51, 51}, true, 90.0f, 30.0f},
 };
 
 TEST_P(AvoidDropTest, TurnsAwayFromDropsAndLava)
@@ -82,11 +92,17 @@ TEST_P(AvoidDropTest, TurnsAwayFromDropsAndLava)
     SetWorld(c.boxes);
     fake.contents = c.contents;
     bot.max_speed = c.max_speed;
-    edict->v.ideal_yaw = 10.0f;
+    edict->v.ideal_yaw = c.start_ideal;
     edict_t *enemy = FakePlayer(2, "enemy");
     bot.enemy = enemy;
     bot.find_enemy_time = 5.0f;
     bot.find_item_time = 5.0f;
+    bot.move_speed = c.max_speed;
+    bot.edge_check_time = 20.05f;
+    bot.look_for_waypoint_time = 5.0f;
+    bot.prev_waypoint_distance = 30.0f;
+    bot.strafe_dir = 0.7f;
+    bot.strafe_time = 5.0f;
     fake.random_longs.assign(c.draws.begin(), c.draws.end());
     BotAvoidDrop(&bot);
     EXPECT_NEAR(edict->v.ideal_yaw, c.ideal_yaw, 1e-3f);
@@ -94,16 +110,76 @@ TEST_P(AvoidDropTest, TurnsAwayFromDropsAndLava)
         EXPECT_EQ(bot.enemy, nullptr);
         EXPECT_FLOAT_EQ(bot.find_enemy_time, 21.0f);
         EXPECT_FLOAT_EQ(bot.find_item_time, 21.0f);
+        // It stands, looks again next frame, keeps its turn from the
+        // waypoint step for a second and does not side-step meanwhile.
+        EXPECT_FLOAT_EQ(bot.move_speed, 0.0f);
+        EXPECT_FLOAT_EQ(bot.edge_check_time, 20.0f);
+        EXPECT_FLOAT_EQ(bot.look_for_waypoint_time, 21.0f);
+        EXPECT_FLOAT_EQ(bot.prev_waypoint_distance, 0.0f);
+        EXPECT_FLOAT_EQ(bot.strafe_dir, 0.0f);
+        EXPECT_FLOAT_EQ(bot.strafe_time, 21.0f);
     } else {
         EXPECT_EQ(bot.enemy, enemy);
         EXPECT_FLOAT_EQ(bot.find_enemy_time, 5.0f);
         EXPECT_FLOAT_EQ(bot.find_item_time, 5.0f);
+        EXPECT_FLOAT_EQ(bot.move_speed, c.max_speed);
+        EXPECT_FLOAT_EQ(bot.edge_check_time, 20.05f);
+        EXPECT_FLOAT_EQ(bot.look_for_waypoint_time, 5.0f);
+        EXPECT_FLOAT_EQ(bot.strafe_dir, 0.7f);
     }
     EXPECT_TRUE(fake.random_longs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, AvoidDropTest, ::testing::ValuesIn(drop_cases),
                          [](const ::testing::TestParamInfo<DropCase> &info) { return info.param.name; });
+
+// Carried where it does not look: the bot stands at the origin looking +x
+// along an edge, the floor ending at y = 50 beside it, and moves with the
+// velocity given.
+struct MotionCase {
+    const char *name;
+    Vector velocity;
+    std::vector<int> draws;   // the search direction
+    bool drop;
+    float ideal_yaw;
+};
+
+void PrintTo(const MotionCase &c, std::ostream *os) { *os << c.name; }
+
+class MotionDropTest : public MovementTest, public ::testing::WithParamInterface<MotionCase> {};
+
+const MotionCase motion_cases[] = {
+    // Sliding sideways toward the edge: it stops and turns to the first
+    // heading with ground, 30 degrees to the right; to the left it would
+    // take a half turn.
+    {"SideSlideTurnsRight", Vector(0, 200, 0), {51}, true, -30.0f},
+    {"SideSlideTurnsLeft", Vector(0, 200, 0), {50}, true, 180.0f},
+    {"EvenACreepCounts", Vector(0, 2, 0), {51}, true, -30.0f},
+    {"SlideAwayFromTheEdge", Vector(0, -200, 0), {}, false, 80.0f},
+    // Moving the way it looks, along the edge: the view's probe is enough.
+    {"AlongTheView", Vector(300, 20, 0), {}, false, 80.0f},
+    {"Standing", Vector(0, 0.5f, 0), {}, false, 80.0f},
+};
+
+TEST_P(MotionDropTest, StopsWhenCarriedTowardADrop)
+{
+    const MotionCase &c = GetParam();
+    fake.globals.time = 20.0f;
+    SetWorld({Slab(-4000, 4000, -4000, 50)});
+    edict->v.velocity = c.velocity;
+    edict->v.ideal_yaw = 80.0f;   // over the drop: not a turn to keep
+    bot.move_speed = 320.0f;
+    bot.find_item_time = 5.0f;
+    fake.random_longs.assign(c.draws.begin(), c.draws.end());
+    BotAvoidDrop(&bot);
+    EXPECT_NEAR(edict->v.ideal_yaw, c.ideal_yaw, 1e-3f);
+    EXPECT_FLOAT_EQ(bot.move_speed, c.drop ? 0.0f : 320.0f);
+    EXPECT_FLOAT_EQ(bot.find_item_time, c.drop ? 21.0f : 5.0f);
+    EXPECT_TRUE(fake.random_longs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, MotionDropTest, ::testing::ValuesIn(motion_cases),
+                         [](const ::testing::TestParamInfo<MotionCase> &info) { return info.param.name; });
 
 TEST_F(MovementTest, DropWithoutAnEnemyStillPutsOffTheItemSearch)
 {
