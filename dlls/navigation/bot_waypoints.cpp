@@ -20,6 +20,11 @@ enum class Arrival {
     Lost      // no waypoint at all: answer false
 };
 
+// A jump waypoint followed by one more than a stair step lower leads down;
+// the jump is made this near the waypoint (its own arrival radius is less).
+constexpr float JUMP_DOWN_STEP = 18.0f;
+constexpr float JUMP_NEAR = 50.0f;
+
 }   // namespace
 
 bool BotWaypointUsable(int index)
@@ -384,21 +389,11 @@ static bool WanderOn(BotRecord *pBot)
     return false;
 }
 
-static Arrival ArriveAtWaypoint(BotRecord *pBot, int team, bool carrying, float now)
+// The goal's own action, then the next waypoint: the way out of the water,
+// the route's next step, or a neighbour.
+static Arrival ArriveAndChoose(BotRecord *pBot, int team, bool carrying, uint32_t flags, float now)
 {
     edict_t *pEdict = pBot->edict;
-    pBot->prev_waypoint_distance = 0.0f;
-    uint32_t flags = waypoints[pBot->curr_waypoint].flags;
-
-    if (flags & WPF_DOOR)
-        pBot->dont_avoid_wall_time = now + DOOR_PASS_TIME;
-    if (flags & WPF_JUMP)
-        pEdict->v.button |= IN_JUMP;
-    if ((flags & WPF_SNIPER) && WaitsAtSniperSpot(pBot) && !WaitedHere(pBot, now)) {
-        FaceAimingSpot(pBot);
-        WaitAtWaypoint(pBot, SNIPER_WAIT_LOW, SNIPER_WAIT_HIGH, now);
-        return Arrival::Acted;
-    }
     if (pBot->curr_waypoint == pBot->waypoint_goal && ReachGoal(pBot, flags, now))
         return Arrival::Acted;
 
@@ -424,6 +419,40 @@ static Arrival ArriveAtWaypoint(BotRecord *pBot, int team, bool carrying, float 
     if (!chosen && !WanderOn(pBot))
         return Arrival::Lost;
     return Arrival::HeadOn;
+}
+
+// A jump waypoint is where the way goes up a ledge or over a gap. Going on
+// to a waypoint more than a step below it, the way leads down; and a bot
+// that counts it as reached by walking past from afar is not at the ledge.
+// A jump then only throws the bot far on at full speed, perhaps over the
+// next edge.
+static bool JumpsOnTo(const BotRecord *pBot, int from, int to)
+{
+    if ((waypoints[from].origin - pBot->edict->v.origin).Length() > JUMP_NEAR)
+        return false;
+    return !BotWaypointUsable(to) || waypoints[to].origin.z >= waypoints[from].origin.z - JUMP_DOWN_STEP;
+}
+
+static Arrival ArriveAtWaypoint(BotRecord *pBot, int team, bool carrying, float now)
+{
+    edict_t *pEdict = pBot->edict;
+    pBot->prev_waypoint_distance = 0.0f;
+    int arrived = pBot->curr_waypoint;
+    uint32_t flags = waypoints[arrived].flags;
+
+    if (flags & WPF_DOOR)
+        pBot->dont_avoid_wall_time = now + DOOR_PASS_TIME;
+    if ((flags & WPF_SNIPER) && WaitsAtSniperSpot(pBot) && !WaitedHere(pBot, now)) {
+        if (flags & WPF_JUMP)
+            pEdict->v.button |= IN_JUMP;
+        FaceAimingSpot(pBot);
+        WaitAtWaypoint(pBot, SNIPER_WAIT_LOW, SNIPER_WAIT_HIGH, now);
+        return Arrival::Acted;
+    }
+    Arrival arrival = ArriveAndChoose(pBot, team, carrying, flags, now);
+    if ((flags & WPF_JUMP) && (arrival != Arrival::HeadOn || JumpsOnTo(pBot, arrived, pBot->curr_waypoint)))
+        pEdict->v.button |= IN_JUMP;
+    return arrival;
 }
 
 // Ladders and facing.

@@ -2,6 +2,8 @@
 // drops or replaces it, how it starts from none, which way it faces, the
 // top of a ladder, and the way out of deep water.
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,47 @@ TEST_F(WaypointFollowTest, DoorAndJumpWaypointsActOnArrival)
     EXPECT_EQ(player->v.button & IN_JUMP, 0);
     EXPECT_FLOAT_EQ(bot->dont_avoid_wall_time, 0.0f);
 }
+
+// A jump waypoint jumps the bot up a ledge or over a gap; going on down,
+// or having walked past it far away, the bot keeps its feet.
+struct JumpCase {
+    const char *name;
+    float next_height;   // of the waypoint gone on to, the jump waypoint at 92
+    float distance;      // of the bot from the jump waypoint on arrival
+    bool jump;
+};
+
+void PrintTo(const JumpCase &c, std::ostream *os) { *os << c.name; }
+
+class JumpArrivalTest : public WaypointFollowTest, public ::testing::WithParamInterface<JumpCase> {};
+
+const JumpCase jump_cases[] = {
+    {"UpALedge", 108.0f, 10.0f, true},
+    {"OverAGapOnTheLevel", 92.0f, 10.0f, true},
+    {"DownAStepStillJumps", 74.0f, 10.0f, true},
+    {"DownALedgeKeepsItsFeet", 36.0f, 10.0f, false},
+    {"WalkedPastNearTheLedgeJumps", 108.0f, 50.0f, true},
+    {"WalkedPastFarAwayKeepsItsFeet", 108.0f, 51.0f, false},
+};
+
+TEST_P(JumpArrivalTest, JumpsOnlyWhereTheWayGoesUpOrOver)
+{
+    const JumpCase &c = GetParam();
+    int jump = GraphAdd(Vector(500, 0, 92), WPF_JUMP);
+    int next = GraphAdd(Vector(800, 0, c.next_height), 0);
+    GraphJoin(jump, next);
+    SetCurrent(jump);
+    // Walking past: nearer a moment ago than now.
+    PlaceNear(waypoints[jump].origin, c.distance);
+    player->v.origin.z = 92.0f;
+    bot->prev_waypoint_distance = c.distance - 1.0f;
+    ASSERT_TRUE(BotSeekWaypoint(bot));
+    EXPECT_EQ(bot->curr_waypoint, next);
+    EXPECT_EQ((player->v.button & IN_JUMP) != 0, c.jump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JumpArrivalTest, ::testing::ValuesIn(jump_cases),
+                         [](const ::testing::TestParamInfo<JumpCase> &info) { return std::string(info.param.name); });
 
 // Deep water: arriving at a waypoint with the eyes under water, the bot
 // heads for the waypoint by the surface right above it when there is air.
