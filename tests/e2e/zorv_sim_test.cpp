@@ -2,11 +2,6 @@
 // short matches and judged by its exit status, its output, its JSON report
 // and its SVG picture. Same arguments and seed must give the same bytes; bad
 // options and missing files must give a clear message and a non-zero exit.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -20,19 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "e2e/zorv_sim_readers.h"
+#include "e2e/zorv_sim_run.h"
 
 #ifdef ZORV_SIM_TOOL_PATH
-
-extern char **environ;
 
 namespace {
 
 std::string ReadAll(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return TestReadFile(path);
 }
 
 void WriteAll(const std::string &path, const std::string &bytes)
@@ -40,13 +31,6 @@ void WriteAll(const std::string &path, const std::string &bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
-
-// What one run of the tool gave.
-struct ToolRun {
-    int status = -1;      // exit status; -1 when it did not end normally
-    std::string out;
-    std::string err;
-};
 
 // A waypoint file: the 52-byte header, the records, the path lists.
 std::string WaypointFile(const std::string &map, const std::vector<std::vector<float>> &points,
@@ -106,29 +90,7 @@ protected:
     }
 
     // Runs the tool with args; standard output and error go to files.
-    ToolRun Run(const std::vector<std::string> &args)
-    {
-        std::string out = dir_ + "/stdout.txt", err = dir_ + "/stderr.txt";
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(ZORV_SIM_TOOL_PATH));
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ToolRun run;
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, ZORV_SIM_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0 &&
-            waitpid(child, &status, 0) == child && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadAll(out);
-        run.err = ReadAll(err);
-        return run;
-    }
+    ToolRun Run(const std::vector<std::string> &args) { return TestRunTool(ZORV_SIM_TOOL_PATH, args, dir_); }
 
     // A short match with the report and picture written under a tag.
     ToolRun Match(const std::string &tag, std::vector<std::string> args)
