@@ -297,6 +297,19 @@ bool BotDangerNear(BotRecord *pBot);
 // tfc: true when a living friendly medic is within 1000 units, in view and
 // in sight.
 bool BotMedicNear(BotRecord *pBot);
+// Horizontal angle, in whole degrees 0..180, between the bot's view yaw and
+// the yaw of the direction.
+int BotAngleToPoint(BotRecord *pBot, const Vector &direction);
+// True when a line from the bot's eyes reaches the point (monsters ignored).
+bool BotCanSeePoint(BotRecord *pBot, const Vector &point);
+
+// A list of entity class names.
+struct BotClassList {
+    const char *const *names;
+    int count;
+};
+// The live grenades of each module, by mod_id (empty where none counts).
+extern const BotClassList bot_danger_classes[BOT_MODULE_COUNT];
 
 // Logos and chat: the decal names a bot may spray, the chat file's three
 // line lists, and the shaping of a line before a bot says it.
