@@ -263,9 +263,24 @@ static Vector PushTarget(const SimRider &rider, const SimBox &old_box, const Sim
     return target;
 }
 
+// The boxes of the other riders, where they are now: players block each
+// other, so a rider is never pushed into another. Riders that overlap the
+// rider already (put there by something else) do not hold it.
+static int OtherRiderBoxes(const SimRider *riders, int rider_count, int self, std::vector<SimEntityBox> *boxes)
+{
+    boxes->clear();
+    SimBox own = RiderBox(riders[self], 0.0f);
+    for (int r = 0; r < rider_count; r++) {
+        SimBox other = RiderBox(riders[r], 0.0f);
+        if (r != self && !Overlap(own, other))
+            boxes->push_back(SimEntityBox{other, r});
+    }
+    return static_cast<int>(boxes->size());
+}
+
 // Moves the riders standing on or in the way of a brush that moved from
-// old_box; a rider stops at whatever it meets. False when one is left inside
-// the brush (squeezed), with every rider put back.
+// old_box; a rider stops at whatever it meets, other riders included. False
+// when one is left inside the brush (squeezed), with every rider put back.
 static bool PushRiders(SimWorld *world, int index, const SimBox &old_box, SimRider *riders, int rider_count)
 {
     SimBox box = SimBrushBox(world->brushes[static_cast<size_t>(index)]);
@@ -273,12 +288,15 @@ static bool PushRiders(SimWorld *world, int index, const SimBox &old_box, SimRid
     std::vector<Vector> saved;
     for (int r = 0; r < rider_count; r++)
         saved.push_back(riders[r].origin);
-    SimTraceFilter filter{};
-    filter.skip_brush = index;
+    std::vector<SimEntityBox> others;
     for (int r = 0; r < rider_count; r++) {
         SimRider &rider = riders[r];
         if (rider.ground_brush != index && !Overlap(RiderBox(rider, 0.0f), box))
             continue;
+        SimTraceFilter filter{};
+        filter.skip_brush = index;
+        filter.box_count = OtherRiderBoxes(riders, rider_count, r, &others);
+        filter.boxes = others.data();
         Vector target = PushTarget(rider, old_box, box, delta);
         SimTrace tr = SimTraceHull(*world, rider.origin, target, rider.mins, rider.maxs, filter);
         if (!tr.all_solid)

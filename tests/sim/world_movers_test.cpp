@@ -291,6 +291,64 @@ INSTANTIATE_TEST_SUITE_P(Steps, LiftRides,
                                            RideCase{200.0f, 1.0f / 60.0f}, RideCase{90.0f, 0.001f},
                                            RideCase{333.0f, 0.1f}));
 
+// Several riders on one lift, all standing on it.
+struct SharedRideCase {
+    const char *name;
+    Vector first;
+    Vector second;
+};
+
+void PrintTo(const SharedRideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SharedRides : public ::testing::TestWithParam<SharedRideCase> {};
+
+TEST_P(SharedRides, EveryRiderReachesTheTop)
+{
+    const SharedRideCase c = GetParam();
+    SimWorld world = Level("solid -512 -512 -16 512 512 0\n"
+                           "brush func_plat 0 -64 -8 64 64 0 targetname lift height 128 speed 150 wait 5\n");
+    SimRider riders[2] = {{c.first, SimHullMins(false), SimHullMaxs(false), 0},
+                          {c.second, SimHullMins(false), SimHullMaxs(false), 0}};
+    SimWorldFire(&world, "lift");
+    for (int i = 0; i < 150; i++)
+        SimMoversAdvance(&world, FRAME, riders, 2);
+    EXPECT_EQ(world.brushes[0].mover.state, SIM_MOVER_OPEN);
+    for (const SimRider &rider : riders)
+        EXPECT_NEAR(rider.origin.z + rider.mins.z, 128.0f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Riders, SharedRides,
+                         ::testing::Values(SharedRideCase{"SideBySide", Vector(32, -40, 36), Vector(32, 40, 36)},
+                                           // put inside each other by something else, they do not hold each
+                                           // other back
+                                           SharedRideCase{"AlreadyInsideEachOther", Vector(32, 0, 36),
+                                                          Vector(40, 8, 36)}),
+                         [](const ::testing::TestParamInfo<SharedRideCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A player standing on a rider's head is not carried, and the rider is not
+// pushed into him: the lift is held, as by a ceiling.
+TEST(Lifts, ARiderIsNeverPushedIntoAnotherPlayer)
+{
+    SimWorld world = Level("solid -512 -512 -16 512 512 0\n"
+                           "brush func_plat 0 -64 -8 64 64 0 targetname lift height 128 speed 150 wait 5\n");
+    SimRider riders[2] = {{Vector(32, 0, 36), SimHullMins(false), SimHullMaxs(false), 0},
+                          {Vector(32, 0, 108.5f), SimHullMins(false), SimHullMaxs(false), -1}};
+    SimWorldFire(&world, "lift");
+    for (int i = 0; i < 100; i++) {
+        SimMoversAdvance(&world, FRAME, riders, 2);
+        ASSERT_LE(riders[0].origin.z + riders[0].maxs.z, riders[1].origin.z + riders[1].mins.z + 0.01f)
+            << "frame " << i;
+    }
+    EXPECT_EQ(riders[1].origin, Vector(32, 0, 108.5f));
+    EXPECT_LT(world.brushes[0].offset.z, 1.0f);
+    EXPECT_EQ(world.brushes[0].mover.state, SIM_MOVER_OPENING) << "held, not finished";
+}
+
 TEST(Lifts, AnUnnamedLiftRisesWhenStoodOnAndWaitsWhileRidden)
 {
     Frames f(Level("solid -512 -512 -16 512 512 0\n"
