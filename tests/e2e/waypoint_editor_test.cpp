@@ -454,8 +454,9 @@ Tour CtfTour()
 // starts: the north-west corner, the pool, the door, up the stair, down the
 // ledge (its foot a jump waypoint), along the lava walkway, crawling through
 // the gap, beside the pit, up the ladder (its top joined by hand), over the
-// deck to the lift's top and down onto the lift (the two joined by hand
-// both ways, the way up by riding it: the host presses its button).
+// deck to the lift's top and down onto the lift (the two joined by hand,
+// the way up only: the host rides it up, pressing its button ahead of him
+// on the deck's face).
 // Waypoints at every item; the crawl's by ducking, the ladder's by climbing.
 Tour ScenarioTour()
 {
@@ -464,7 +465,6 @@ Tour ScenarioTour()
     std::vector<std::string> lift_top = Add({TAG_LIFT});
     lift_top.push_back("pathwaypoint create1");
     std::vector<std::string> lift_bottom = Add({TAG_LIFT});
-    lift_bottom.push_back("pathwaypoint create2");
     lift_bottom.push_back("pathwaypoint create1");
     const Vector ladder_up = P(430, 520, 210);
     Tour tour;
@@ -511,8 +511,8 @@ Tour ScenarioTour()
         {{P(128, 464, 164)}, Add()},
         {{P(-224, 512, 164)}, lift_top},
         {{P(-320, 512), P(-300, 540)}, lift_bottom},      // off the deck onto the lift
-        {{P(-284, 528), P(-272, 560)}, {}},               // facing its button
-        {{P(-260, 592, 20)}, {}, 40.0f, IN_USE},          // pressed: the lift rises
+        {{P(-292, 512)}, {}},                             // before its button
+        {{P(-250, 512, 64)}, {}, 40.0f, IN_USE},          // pressed: the lift rises
         {{P(-224, 512, 164)}, {"pathwaypoint create2", "autowaypoint off"}},
     };
     return tour;
