@@ -35,12 +35,9 @@ constexpr float WARMUP_WAYPOINT_RANGE = 400.0f;
 // Senses and timers.
 constexpr float HEAR_INTERVAL = 1.0f;
 constexpr float HEAR_AFTER_HEARD = 30.0f;
-constexpr float SAMPLE_INTERVAL = 0.2f;
 constexpr float EDGE_CHECK_INTERVAL = 0.05f;
 constexpr float ITEM_INTERVAL = 0.1f;
 constexpr float ITEM_RETRY = 0.5f;
-// A moved distance that never counts as stuck.
-constexpr float MOVED_UNKNOWN = 2.0f;
 
 // Turning slows the walk: standing from 45 degrees off, a quarter of the
 // speed from 30, a third from 20.
@@ -302,7 +299,7 @@ float SampleMovement(BotRecord *pBot, float now)
     const Vector &origin = pBot->edict->v.origin;
     float moved = (origin - pBot->prev_origin).Length();
     pBot->prev_origin = origin;
-    pBot->prev_sample_time = now + SAMPLE_INTERVAL;
+    pBot->prev_sample_time = now + MOVE_SAMPLE_INTERVAL;
     return moved;
 }
 

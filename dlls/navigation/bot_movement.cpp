@@ -554,6 +554,14 @@ static void PickLiftExit(edict_t *pEdict)
         TurnIdealYawBy(pEdict, HALF_TURN);
 }
 
+// Whether the moved distance tells of the lift: only a real sample does,
+// and only one whose whole time came after the press (an earlier one still
+// holds the walk up to the button).
+static bool LiftNews(const BotRecord *pBot, float moved, float now)
+{
+    return moved != MOVED_UNKNOWN && now >= pBot->use_button_time + MOVE_SAMPLE_INTERVAL;
+}
+
 void BotRideLift(BotRecord *pBot, float moved)
 {
     edict_t *pEdict = pBot->edict;
@@ -565,7 +573,10 @@ void BotRideLift(BotRecord *pBot, float moved)
     if (pBot->use_button_time + LIFT_WAIT_TIME < now && !pBot->lift_moving) {
         pBot->use_button = 0;
         pBot->move_speed = pBot->max_speed;
+        return;
     }
+    if (!LiftNews(pBot, moved, now))
+        return;
     if (moved > LIFT_MOVED && !pBot->lift_moving)
         pBot->lift_moving = 1;
     if (moved <= LIFT_MOVED && pBot->lift_moving) {

@@ -30,6 +30,11 @@ int BotNavigationTeam(BotRecord *pBot);
 // move asked for at least this speed.
 constexpr float STUCK_MOVED = 1.0f;
 constexpr float STUCK_SPEED = 1.0f;
+// The think step measures the bot's motion this often (seconds). On the
+// frames between two samples the moved distance it passes on is
+// MOVED_UNKNOWN, which never counts as stuck.
+constexpr float MOVE_SAMPLE_INTERVAL = 0.2f;
+constexpr float MOVED_UNKNOWN = 2.0f;
 
 // Bring the entity's ideal_yaw (idealpitch) into -180..180 (one step of 360).
 void NormalizeIdealYaw(edict_t *pEdict);

@@ -263,6 +263,10 @@ const LiftCase lift_cases[] = {
     {"MovedExactlyOneIsNotAStart", 1.5f, false, 1.0f, true, false, 0.0f},
     {"MovingLiftIsRiddenPastTwoSeconds", 6.0f, true, 5.0f, true, true, 0.0f},
     {"StoppedLiftIsLeftAtFullSpeed", 6.0f, true, 0.5f, false, true, 320.0f},
+    // Between two samples the think step knows nothing of the motion.
+    {"UnsampledFrameIsNoStart", 1.0f, false, MOVED_UNKNOWN, true, false, 0.0f},
+    // A sample taken so soon after the press still holds the walk up to the button.
+    {"SampleOfTheWalkUpIsNoStart", 0.1f, false, 30.0f, true, false, 0.0f},
 };
 
 TEST_P(LiftTest, WaitsRidesOrGivesUp)
@@ -280,6 +284,26 @@ TEST_P(LiftTest, WaitsRidesOrGivesUp)
 
 INSTANTIATE_TEST_SUITE_P(Lifts, LiftTest, ::testing::ValuesIn(lift_cases),
                          [](const ::testing::TestParamInfo<LiftCase> &info) { return info.param.name; });
+
+// As the think step drives it: frames of 10 ms, a sample every 0.2 s, the
+// bot standing still beside a lift that never comes.
+TEST_F(LiftFixture, ALiftThatNeverComesIsGivenUpTwoSecondsAfterThePress)
+{
+    bot.use_button_time = 20.0f;
+    edict->v.ideal_yaw = 30.0f;
+    float gave_up = 0.0f;
+    for (int frame = 0; frame <= 300 && gave_up == 0.0f; frame++) {
+        fake.globals.time = 20.0f + 0.01f * static_cast<float>(frame);
+        BotRideLift(&bot, frame % 20 == 0 ? 0.0f : MOVED_UNKNOWN);
+        if (!bot.use_button)
+            gave_up = gpGlobals->time;
+    }
+    EXPECT_GT(gave_up, 22.0f);
+    EXPECT_LT(gave_up, 22.05f);
+    EXPECT_FALSE(bot.lift_moving);
+    EXPECT_FLOAT_EQ(bot.move_speed, 320.0f);
+    EXPECT_FLOAT_EQ(edict->v.ideal_yaw, -150.0f) << "no exit turn after the turn of the press";
+}
 
 TEST_F(LiftFixture, PressesUseAloneAndTurnsRoundInTheFrameOfThePress)
 {
