@@ -428,6 +428,12 @@ TEST_F(ItemSearchTest, ALadderIsSoughtOnlyWithoutWaypoints)
     EXPECT_EQ(bot.pickup_item, nullptr) << "just climbed";
 
     bot.ladder_end_time = 0.0f;
+    edict_t *other = FakePlayer(2, "in the way");
+    fake.solids.push_back({Vector(30, -16, 0), Vector(40, 16, 100), other, true});
+    BotFindItem(&bot);
+    EXPECT_EQ(bot.pickup_item, nullptr) << "a player stands in the way";
+
+    fake.solids.clear();
     num_waypoints = 1;
     BotFindItem(&bot);
     EXPECT_EQ(bot.pickup_item, nullptr) << "the map has waypoints";
@@ -555,6 +561,12 @@ TEST_F(MedicTest, AnAlliedTeamsMedicCountsAnEnemyOneDoesNot)
     PlayerAhead(2, TFC_CLASS_MEDIC, 500.0f);
     EXPECT_FALSE(BotMedicNear(&bot));
     team_allies[0] = 1 << 2;
+    EXPECT_TRUE(BotMedicNear(&bot));
+    // The first team's bit, seen from the second team.
+    edict->v.team = 2;
+    FakeEntity(2)->v.team = 1;
+    EXPECT_FALSE(BotMedicNear(&bot));
+    team_allies[1] = 1 << 0;
     EXPECT_TRUE(BotMedicNear(&bot));
 }
 
