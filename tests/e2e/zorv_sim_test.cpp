@@ -194,6 +194,28 @@ TEST_F(ZorvSimTool, AnotherSeedGivesAnotherMatch)
     EXPECT_NE(first.substr(first.find("\"players\"")), second.substr(second.find("\"players\"")));
 }
 
+// A profiled run plays the same match (the report's bytes are the same) and
+// writes its timing: every bot's think of every frame ends in one player
+// move, so there are as many bot-frames as frames with each bot in them.
+TEST_F(ZorvSimTool, ProfiledRunPlaysTheSameMatch)
+{
+    std::vector<std::string> args = With(kShortMatch, {"--dedicated", "--bots", "3"});
+    ASSERT_EQ(Match("plain", args).status, 0);
+    std::string profile = dir_ + "/profile.json";
+    ToolRun run = Match("profiled", With(args, {"--profile", profile}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAll(Report("plain")), ReadAll(Report("profiled")));
+    TestJson figures;
+    ASSERT_TRUE(TestParseJson(ReadAll(profile), &figures)) << ReadAll(profile);
+    double frames = figures["frames"].number, bot_frames = figures["bot_frames"].number;
+    EXPECT_EQ(frames, 8.0 * 30.0);
+    EXPECT_GT(bot_frames, 3.0 * (frames - 4.0 * 30.0)) << "the bots join within the first four seconds";
+    EXPECT_LE(bot_frames, 3.0 * frames);
+    EXPECT_EQ(figures["calls_per_bot_frame"]["pfnRunPlayerMove"].number, 1.0);
+    EXPECT_GT(figures["own_ns_per_bot_frame"].number, 0.0);
+    EXPECT_GT(figures["calls_per_bot_frame"]["pfnTraceLine"].number, 0.0);
+}
+
 // The report is valid JSON with every field of every player and the totals.
 TEST_F(ZorvSimTool, ReportHasPlayersAndTotals)
 {
