@@ -29,7 +29,7 @@ static void StartFrameEntry(void)
 
 static void CmdStartEntry(const edict_t *player, const usercmd_t *cmd, unsigned int random_seed)
 {
-    DiagnosticsCountMove(player);
+    DiagnosticsCountMove(player, cmd);
     if (module_funcs.pfnCmdStart)
         module_funcs.pfnCmdStart(player, cmd, random_seed);
 }

@@ -2,11 +2,13 @@
 // with what the game made of it (health, armour, position, flags), what the
 // bot record learned from the game's messages (weapons, the weapon in hand
 // and its ammunition), where the module put it when it joined, its skill
-// level and creation time, and how many server frames and player moves the
-// bot has had since it was created; an
+// level and creation time, how many server frames and player moves the
+// bot has had since it was created and how far forward those moves asked to
+// go, the forward speed of its last move and whether it pauses; an
 // end line with the server frames, the game time and how often a frame
 // began with a bot lacking FL_FAKECLIENT. Server frames are counted at the
 // frame entry, player moves at the command-start entry.
+#include <cmath>
 #include <cstring>
 
 #include "bot/bot.h"
@@ -15,7 +17,8 @@
 
 // What the counters know of one slot's bot: which bot it is (its entity and
 // creation time), the server frame before its first one, where the module
-// put it (its origin before its first think) and its moves.
+// put it (its origin before its first think), its moves and the distance
+// they asked for (forward speed times duration, added up).
 struct DiagnosticsSlot {
     bool tracked;
     edict_t *edict;
@@ -23,6 +26,7 @@ struct DiagnosticsSlot {
     uint32_t first_frame;
     Vector spawn_origin;
     uint32_t moves;
+    double asked;
 };
 
 static DiagnosticsSlot diag_slots[MAX_BOTS];
@@ -62,16 +66,19 @@ void DiagnosticsCountFrame()
         slot.first_frame = diag_server_frames - 1;
         slot.spawn_origin = bot.edict->v.origin;
         slot.moves = 0;
+        slot.asked = 0.0;
     }
 }
 
-void DiagnosticsCountMove(const edict_t *pPlayer)
+void DiagnosticsCountMove(const edict_t *pPlayer, const usercmd_t *cmd)
 {
     if (!pPlayer)
         return;
     for (int i = 0; i < MAX_BOTS; i++) {
         if (diag_slots[i].tracked && diag_slots[i].edict == pPlayer && bots[i].is_used && bots[i].edict == pPlayer) {
             diag_slots[i].moves++;
+            if (cmd)
+                diag_slots[i].asked += std::fabs(static_cast<double>(cmd->forwardmove)) * cmd->msec / 1000.0;
             return;
         }
     }
@@ -85,21 +92,24 @@ static void PrintBotState(int index)
     const char *name = bot.name[0] != '\0' ? bot.name : UTIL_StringOf(v.netname);
     const uint32_t frames = SameBot(slot, bot) ? diag_server_frames - slot.first_frame : 0;
     const uint32_t moves = SameBot(slot, bot) ? slot.moves : 0;
+    const double asked = SameBot(slot, bot) ? slot.asked : 0.0;
     const Vector spawn = SameBot(slot, bot) ? slot.spawn_origin : v.origin;
     const int flags = v.flags;
+    const bool paused = gpGlobals && gpGlobals->time < bot.pause_time;
 
     char line[DIAG_LINE_SIZE];
     UTIL_FormatString(line, sizeof(line),
                       "botstate %d \"%s\" health %d armour %d weapons 0x%08x weapon %d clip %d ammo %d/%d "
                       "origin %.0f %.0f %.0f spawned %.0f %.0f %.0f onground %d fakeclient %d skill %d created %.2f "
-                      "frames %u moves %u serverframe %u\n",
+                      "frames %u moves %u asked %.0f speed %.0f paused %d serverframe %u\n",
                       index, name, static_cast<int>(v.health), static_cast<int>(v.armorvalue),
                       static_cast<unsigned>(bot.bot_weapons), bot.current_weapon.id, bot.current_weapon.clip,
                       bot.current_weapon.ammo1, bot.current_weapon.ammo2, v.origin.x, v.origin.y, v.origin.z,
                       spawn.x, spawn.y, spawn.z,
                       (flags & FL_ONGROUND) ? 1 : 0, (flags & FL_FAKECLIENT) ? 1 : 0, bot.skill + 1, bot.create_time,
                       static_cast<unsigned>(frames),
-                      static_cast<unsigned>(moves), static_cast<unsigned>(diag_server_frames));
+                      static_cast<unsigned>(moves), asked, static_cast<double>(bot.prev_speed), paused ? 1 : 0,
+                      static_cast<unsigned>(diag_server_frames));
     engine_funcs.pfnServerPrint(line);
 }
 

@@ -23,9 +23,9 @@ int InconsistentFile(const edict_t *player, const char *filename, char *disconne
 
 // The "botstate" diagnostic's counters: a server frame begins (called at the
 // frame entry before anything else), and the engine runs a player move for
-// an entity (called at the command-start entry).
+// an entity (called at the command-start entry, with the move's command).
 void DiagnosticsCountFrame();
-void DiagnosticsCountMove(const edict_t *pPlayer);
+void DiagnosticsCountMove(const edict_t *pPlayer, const usercmd_t *cmd);
 
 // Fake-command state: set only while the module handles a command issued for a bot.
 extern bool is_fake_client_cmd;

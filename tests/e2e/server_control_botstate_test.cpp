@@ -37,7 +37,7 @@ std::vector<BotstateLine> ParseLines(const std::string &output, unsigned *end_fr
         "botstate (\\d+) \"([^\"]*)\" health (-?\\d+) armour (-?\\d+) weapons 0x[0-9a-f]+ weapon -?\\d+ "
         "clip -?\\d+ ammo -?\\d+/-?\\d+ origin -?\\d+ -?\\d+ -?\\d+ spawned (-?\\d+) (-?\\d+) -?\\d+ "
         "onground (\\d) fakeclient (\\d) "
-        "skill (-?\\d+) created [-0-9.]+ frames (\\d+) moves (\\d+) serverframe (\\d+)");
+        "skill (-?\\d+) created [-0-9.]+ frames (\\d+) moves (\\d+) asked \\d+ speed -?\\d+ paused [01] serverframe (\\d+)");
     static const std::regex end("botstate end: (\\d+) bots, serverframe (\\d+), time [-0-9.]+, unflagged \\d+");
     std::vector<BotstateLine> lines;
     std::istringstream in(output);

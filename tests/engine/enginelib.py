@@ -250,7 +250,7 @@ class Server:
         r'^botstate (\d+) "(.*)" health (-?\d+) armour (-?\d+) weapons 0x([0-9a-f]+) weapon (-?\d+) '
         r'clip (-?\d+) ammo (-?\d+)/(-?\d+) origin (-?\d+) (-?\d+) (-?\d+) spawned (-?\d+) (-?\d+) (-?\d+) '
         r'onground (\d) fakeclient (\d) skill (-?\d+) created (-?[\d.]+) frames (\d+) moves (\d+) '
-        r'serverframe (\d+)$')
+        r'asked (\d+) speed (-?\d+) paused ([01]) serverframe (\d+)$')
     END_LINE = re.compile(r'^botstate end: (\d+) bots, serverframe (\d+), time (-?[\d.]+), unflagged (\d+)$')
 
     def state(self):
@@ -274,7 +274,8 @@ class Server:
                 "origin": (int(g[9]), int(g[10]), int(g[11])),
                 "spawned": (int(g[12]), int(g[13]), int(g[14])), "onground": g[15] == "1",
                 "fakeclient": g[16] == "1", "skill": int(g[17]), "created": float(g[18]),
-                "frames": int(g[19]), "moves": int(g[20]), "serverframe": int(g[21]),
+                "frames": int(g[19]), "moves": int(g[20]), "asked": int(g[21]), "speed": int(g[22]),
+                "paused": g[23] == "1", "serverframe": int(g[24]),
             }
         st = {"bots": bots, "count": int(m.group(1)), "frame": int(m.group(2)),
               "time": float(m.group(3)), "unflagged": int(m.group(4)), "line": end}
