@@ -18,13 +18,12 @@ constexpr float WALL_TIME_UNSET = 1.0f;
 
 // Jump and duck probes: how far ahead, how far beside the centre, and the
 // heights above the origin (the middle of a standing player, 36 units above
-// the feet). A jump lifts the feet 45 units; a ducking player is 36 tall.
+// the feet). A jump lifts the feet 45 units, to 9 above the origin: the
+// probes 10 above it meet only what a jump cannot get onto, and the room a
+// jump needs runs from 9 up to 108. A ducking player is 36 tall.
 constexpr float OBSTACLE_AHEAD = 24.0f;
 constexpr float OBSTACLE_SIDE = 16.0f;
 constexpr float JUMP_LOW_HEIGHT = 10.0f;
-constexpr float JUMP_HIGH_HEIGHT = 30.0f;
-constexpr float JUMP_LOW_SPACE_TOP = 72.0f;
-constexpr float JUMP_LOW_SPACE_BOTTOM = 45.0f;
 constexpr float JUMP_SPACE_TOP = 108.0f;
 constexpr float JUMP_SPACE_BOTTOM = 9.0f;
 constexpr float DUCK_HEIGHT = 1.0f;          // one unit above a ducking player's head
@@ -259,15 +258,15 @@ static bool AllVertical(const edict_t *pEdict, const Axes &axes, float from, flo
     return true;
 }
 
+// An obstacle that reaches 10 above the origin stands 46 or more above the
+// feet, out of a jump's reach however much room lies over it: a bot that
+// jumped at it would stay pressed against it, jumping again and again.
 bool BotCanJumpObstacle(BotRecord *pBot)
 {
     const edict_t *pEdict = pBot->edict;
     Axes axes = FlatAxes(pEdict);
-    bool low = AnyForwardBlocked(pEdict, axes, JUMP_LOW_HEIGHT);
-    if (low && AnyForwardBlocked(pEdict, axes, JUMP_HIGH_HEIGHT))
+    if (AnyForwardBlocked(pEdict, axes, JUMP_LOW_HEIGHT))
         return false;
-    if (low)
-        return AllVertical(pEdict, axes, JUMP_LOW_SPACE_TOP, JUMP_LOW_SPACE_BOTTOM, false);
     return AllVertical(pEdict, axes, JUMP_SPACE_TOP, JUMP_SPACE_BOTTOM, false);
 }
 

@@ -199,26 +199,21 @@ const WorldCase jump_cases[] = {
     {"NothingInFrontAndOpenAbove", {}, true},
     // 30 units: under the probe 10 above the origin, and a jump clears it.
     {"KneeHighBoxOpenAbove", {Box(Vector(10, -100, 0), Vector(60, 100, 30))}, true},
-    // Blocked 10 above the origin, clear 30 above it, space above the top.
-    {"BlockedAt10ClearAt30OpenAbove", {Box(Vector(10, -100, 0), Vector(60, 100, 56))}, true},
+    {"LedgeOfFortyFourOpenAbove", {Box(Vector(10, -100, 0), Vector(60, 100, 44))}, true},
+    // A jump lifts the feet 45 units: ledges the probes 10 above the origin
+    // meet are out of reach, with room over them or not.
+    {"LedgeOfFiftyOpenAbove", {Box(Vector(10, -100, 0), Vector(60, 100, 50))}, false},
+    {"PlatformOfSixtyFourOpenAbove", {Box(Vector(10, -100, 0), Vector(60, 100, 64))}, false},
     {"WallBlockedAt30", {Box(Vector(10, -100, 0), Vector(60, 100, 200))}, false},
-    {"BlockedAt30OnTheRightOnly",
-     {Box(Vector(10, -100, 0), Vector(60, 100, 56)), Box(Vector(10, -20, 0), Vector(60, -12, 200))},
+    {"LedgeOfFiftyOnTheRightOnly",
+     {Box(Vector(10, -100, 0), Vector(60, 100, 30)), Box(Vector(10, -20, 0), Vector(60, -12, 50))},
      false},
-    {"BlockedAt30OnTheLeftOnly",
-     {Box(Vector(10, -100, 0), Vector(60, 100, 56)), Box(Vector(10, 12, 0), Vector(60, 20, 200))},
+    {"LedgeOfFiftyOnTheLeftOnly",
+     {Box(Vector(10, -100, 0), Vector(60, 100, 30)), Box(Vector(10, 12, 0), Vector(60, 20, 50))},
      false},
-    // Low on one side only: the landing space is then looked for only up to
-    // 108 above the origin, under a beam that a higher look would meet.
-    {"BlockedAt10OnTheLeftOnlyCountsAsLow",
-     {Box(Vector(10, 12, 0), Vector(60, 20, 56)), Box(Vector(20, -100, 115), Vector(28, 100, 140))},
-     true},
-    {"BlockedAt10OnTheRightOnlyCountsAsLow",
-     {Box(Vector(10, -20, 0), Vector(60, -12, 56)), Box(Vector(20, -100, 115), Vector(28, 100, 140))},
-     true},
-    {"NotLowSoTheBeamStopsTheJump", {Box(Vector(20, -100, 115), Vector(28, 100, 140))}, false},
+    {"BeamOverTheLanding", {Box(Vector(20, -100, 115), Vector(28, 100, 140))}, false},
     {"CeilingOverTheLedge",
-     {Box(Vector(10, -100, 0), Vector(60, 100, 56)), Box(Vector(0, -100, 100), Vector(60, 100, 200))},
+     {Box(Vector(10, -100, 0), Vector(60, 100, 30)), Box(Vector(0, -100, 100), Vector(60, 100, 200))},
      false},
     {"LowCeilingWithNothingInFront", {Box(Vector(0, -100, 120), Vector(60, 100, 200))}, false},
     {"SomethingOverheadOnTheLeftOnly",
@@ -241,7 +236,7 @@ TEST_F(MovementTest, JumpProbesStayLevelWhateverThePitch)
 {
     // A ledge 20 units ahead with a ceiling over it: no jump. Probes along
     // a view pitched down would pass short of both and answer yes.
-    SetWorld({Floor(), Box(Vector(20, -100, 0), Vector(60, 100, 56)), Box(Vector(20, -100, 100), Vector(60, 100, 200))});
+    SetWorld({Floor(), Box(Vector(20, -100, 0), Vector(60, 100, 30)), Box(Vector(20, -100, 100), Vector(60, 100, 200))});
     edict->v.v_angle = Vector(60, 0, 0);
     EXPECT_FALSE(BotCanJumpObstacle(&bot));
 }
