@@ -87,6 +87,7 @@ struct BotRecord {
     float prev_speed;
     float prev_sample_time;
     Vector prev_origin;
+    float sample_asked;            // forward distance the moves since the last sample asked for
     float find_item_time;
     edict_t *pickup_item;
     int32_t ladder_dir;            // 0 not decided, 1 up, 2 down

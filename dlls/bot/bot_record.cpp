@@ -15,6 +15,7 @@ static void ResetNavigation(BotRecord *pBot, float now)
 {
     pBot->prev_origin = Vector(9999.0f, 9999.0f, 9999.0f);
     pBot->prev_sample_time = now;
+    pBot->sample_asked = 0.0f;
     pBot->waypoint_origin = Vector();
     pBot->waypoint_time = 0.0f;
     pBot->curr_waypoint = -1;

@@ -80,6 +80,13 @@ constexpr float LADDER_ITEM_REST = 2.0f;
 
 // Stuck (STUCK_MOVED, STUCK_SPEED): the rest from wall probes and waypoints.
 constexpr float STUCK_REST = 1.0f;
+// Pressed: pushing against something, the engine slides a player along it
+// rather than stopping him, so a bot that covered less than this share of
+// the way its moves asked for since the last sample counts as stuck too,
+// once they asked for a tenth of a second's walk (less is the start of a
+// walk, still speeding up). Ducking and swimming players go slower anyway.
+constexpr float PRESSED_SHARE = 1.0f / 3.0f;
+constexpr float PRESSED_MIN_ASKED = 32.0f;
 constexpr float JUMP_INTERVAL = 2.0f;
 
 // Pauses per skill index: chance in 1000 per frame, shortest and longest.
@@ -96,6 +103,7 @@ constexpr PauseRule PAUSE_RULES[5] = {
 struct BotFrame {
     float now;
     float moved;      // distance since the last sample; MOVED_UNKNOWN between samples
+    float asked;      // forward way the moves since the last sample asked for; 0 between samples
     float yaw_diff;   // yaw off the ideal before this frame's turn
 };
 
@@ -303,6 +311,16 @@ float SampleMovement(BotRecord *pBot, float now)
     return moved;
 }
 
+// The way asked for since the last sample, taken on a frame that samples.
+float TakeAskedWay(BotRecord *pBot, float now)
+{
+    if (now < pBot->prev_sample_time)
+        return 0.0f;
+    float asked = pBot->sample_asked;
+    pBot->sample_asked = 0.0f;
+    return asked;
+}
+
 void CheckEdge(BotRecord *pBot, float now)
 {
     const edict_t *pEdict = pBot->edict;
@@ -338,6 +356,7 @@ void ThinkSenses(BotRecord *pBot, BotFrame *frame)
 {
     ListenForFootsteps(pBot, frame->now);
     pBot->move_speed = pBot->max_speed;
+    frame->asked = TakeAskedWay(pBot, frame->now);
     frame->moved = SampleMovement(pBot, frame->now);
     CheckEdge(pBot, frame->now);
     TurnAndSlow(pBot, frame);
@@ -502,6 +521,7 @@ void AvoidWalls(BotRecord *pBot, BotFrame *frame)
         pBot->move_speed = 0.0f;
         pBot->dont_avoid_wall_time = now + WALL_TURN_HOLD;
         frame->moved = MOVED_UNKNOWN;
+        frame->asked = 0.0f;
     } else if (!BotWallOnLeft(pBot)) {
         MaybeTurnIntoOpening(pBot, &pBot->wall_on_left, 1.0f, now);
     } else if (!BotWallOnRight(pBot)) {
@@ -519,11 +539,22 @@ void EndLongClimb(BotRecord *pBot, float now)
     pBot->ladder_start_time = 0.0f;
 }
 
+bool Pressed(const BotRecord *pBot, const BotFrame &frame)
+{
+    const edict_t *pEdict = pBot->edict;
+    if (frame.asked < PRESSED_MIN_ASKED || (pEdict->v.flags & FL_DUCKING) || pEdict->v.waterlevel >= 2)
+        return false;
+    return frame.moved < frame.asked * PRESSED_SHARE;
+}
+
 void GetUnstuck(BotRecord *pBot, const BotFrame &frame)
 {
     float now = frame.now;
     edict_t *pEdict = pBot->edict;
-    if (frame.moved > STUCK_MOVED || pBot->prev_speed < STUCK_SPEED || OnLadder(pEdict))
+    if (OnLadder(pEdict))
+        return;
+    bool still = frame.moved <= STUCK_MOVED && pBot->prev_speed >= STUCK_SPEED;
+    if (!still && !Pressed(pBot, frame))
         return;
     pBot->dont_avoid_wall_time = now + STUCK_REST;
     pBot->look_for_waypoint_time = now + STUCK_REST;
@@ -620,7 +651,7 @@ void ThinkAlive(BotRecord *pBot, float now)
         BotSendPlayerMove(pBot, 0.0f);
         return;
     }
-    BotFrame frame = {now, MOVED_UNKNOWN, 0.0f};
+    BotFrame frame = {now, MOVED_UNKNOWN, 0.0f, 0.0f};
     ThinkSenses(pBot, &frame);
     ChooseEnemy(pBot, now);
     if (!UTIL_IsNull(pBot->enemy)) {

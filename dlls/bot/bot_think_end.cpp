@@ -1,6 +1,8 @@
 // The end of a living bot's frame: the waypoint it stands on shapes its
 // speed and buttons, then pauses, strafing, ducking, the tfc medic call and
 // backing off from grenades, and finally the one player move of the frame.
+#include <cmath>
+
 #include "bot/bot.h"
 #include "navigation/navigation.h"
 #include "server/server.h"
@@ -207,6 +209,9 @@ void BackOffFromGrenades(BotRecord *pBot, float now)
 void BotSendPlayerMove(BotRecord *pBot, float side_speed)
 {
     edict_t *pEdict = pBot->edict;
+    // The move's forward way, for the stuck rule's next sample.
+    float seconds = static_cast<float>(static_cast<byte>(pBot->msec_value)) / 1000.0f;
+    pBot->sample_asked += std::fabs(pBot->move_speed) * seconds;
     engine_funcs.pfnRunPlayerMove(pEdict, pEdict->v.v_angle, pBot->move_speed, side_speed, 0.0f,
                                   static_cast<unsigned short>(pEdict->v.button), 0,
                                   static_cast<byte>(pBot->msec_value));

@@ -622,6 +622,56 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
     }
 }
 
+// Pushing into something at a slant, the engine slides a player along it
+// instead of stopping him: a bot covering less than a third of the way its
+// moves asked for is stuck (in this open world it jumps); more is walking,
+// and a ducking bot is slow anyway.
+struct PressedCase {
+    const char *name;
+    float per_frame;   // units moved per frame of 9 ms, of the 2.88 asked for
+    bool ducking;
+    bool stuck;
+};
+
+void PrintTo(const PressedCase &c, std::ostream *os) { *os << c.name; }
+
+class BotPressedTest : public BotThinkTest, public ::testing::WithParamInterface<PressedCase> {};
+
+const PressedCase PRESSED_CASES[] = {
+    {"SlidingAtAFifthIsStuck", 0.6f, false, true},
+    {"StandingIsStuck", 0.0f, false, true},
+    {"WalkingAtTwoThirdsIsNot", 2.0f, false, false},
+    {"DuckingAtAFifthIsNot", 0.6f, true, false},
+};
+
+TEST_P(BotPressedTest, ABotPressedAgainstSomethingIsStuck)
+{
+    const PressedCase &c = GetParam();
+    walking = false;
+    fake.globals.time = 10.0f;   // long after any jump
+    bot->max_speed = 320.0f;
+    bot->edict->v.v_angle.y = 0.0f;
+    bot->edict->v.ideal_yaw = 0.0f;
+    // Walking freely until the frame time has settled at 100 calls a second.
+    for (int i = 0; i < 60; i++) {
+        bot->edict->v.origin.x += 4.0f;
+        Frame();
+        ASSERT_FALSE(LastMove().buttons & IN_JUMP) << "frame " << i;
+    }
+    if (c.ducking)
+        bot->edict->v.flags |= FL_DUCKING;
+    bool jumped = false;
+    for (int i = 0; i < 45 && !jumped; i++) {   // two whole samples
+        bot->edict->v.origin.x += c.per_frame;
+        Frame();
+        jumped = (LastMove().buttons & IN_JUMP) != 0;
+    }
+    EXPECT_EQ(jumped, c.stuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, BotPressedTest, ::testing::ValuesIn(PRESSED_CASES),
+                         [](const ::testing::TestParamInfo<PressedCase> &info) { return info.param.name; });
+
 TEST_F(BotThinkTest, ABotThatFindsNoSurfaceToSprayOnGivesUpAfterThreeSeconds)
 {
     bot->spray_logo = 1;
