@@ -428,7 +428,8 @@ static void SimMoveToOrigin(edict_t *entity, const float *goal, float dist, int 
     float flat = to.Length2D();
     if (flat <= 0.0f)
         return;
-    float yaw = static_cast<float>(std::atan2(to.y, to.x) * 180.0 / 3.14159265358979323846);
+    float yaw = static_cast<float>(std::atan2(static_cast<double>(to.y), static_cast<double>(to.x)) * 180.0 /
+                                   3.14159265358979323846);
     SimWalkMove(entity, yaw, dist < flat ? dist : flat, mode);
 }
 

@@ -314,8 +314,12 @@ static void SimScriptAim(SimClient *client, const entvars_t &v, usercmd_t *cmd)
         client->script_point++;
         return;
     }
-    float yaw = static_cast<float>(std::atan2(to.y, to.x) * 180.0 / 3.14159265358979323846);
-    float pitch = static_cast<float>(-std::atan2(to.z, flat) * 180.0 / 3.14159265358979323846);
+    // In double precision: the float overload's last bit differs between
+    // the i386 and x86_64 C libraries.
+    float yaw = static_cast<float>(std::atan2(static_cast<double>(to.y), static_cast<double>(to.x)) * 180.0 /
+                                   3.14159265358979323846);
+    float pitch = static_cast<float>(-std::atan2(static_cast<double>(to.z), static_cast<double>(flat)) * 180.0 /
+                                     3.14159265358979323846);
     pitch = std::max(-SIM_MAX_PITCH, std::min(pitch, SIM_MAX_PITCH));
     cmd->viewangles = Vector(pitch, yaw, 0.0f);
     cmd->forwardmove = script.speed;
