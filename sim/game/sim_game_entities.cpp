@@ -340,7 +340,7 @@ int SimGameSpawn(edict_t *entity)
     case SIM_KIND_HURT:
     case SIM_KIND_CHARGER:
         SimGameSpawnBrush(record, classname);
-        if (record->kind == SIM_KIND_HURT)
+        if (record->kind == SIM_KIND_HURT || record->kind == SIM_KIND_CHARGER)
             SimGameListTouchable(record);
         break;
     default:

@@ -227,8 +227,15 @@ static void SimGamePlayerTouches(SimGamePlayer *player)
     }
 }
 
-// Hidden pickups come back, carried flags follow their carrier, dropped
-// ones go home in time.
+static void SimGameRefill(SimGameEntity *record)
+{
+    bool health = std::strcmp(SimGameString(record->edict->v.classname), "func_healthcharger") == 0;
+    record->charge = health ? SIM_GAME_HEALTH_CHARGE : SIM_GAME_ARMOR_CHARGE;
+    record->edict->v.frame = 0.0f;
+}
+
+// Hidden pickups come back, empty chargers fill up, carried flags follow
+// their carrier, dropped ones go home in time.
 static void SimGameTouchablesThink()
 {
     float now = SimGameTime();
@@ -238,6 +245,8 @@ static void SimGameTouchablesThink()
             continue;
         if (record->hidden && now >= record->respawn_at)
             SimGameShow(record);
+        if (record->kind == SIM_KIND_CHARGER && record->charge <= 0 && now >= record->respawn_at)
+            SimGameRefill(record);
         if (record->kind != SIM_KIND_FLAG)
             continue;
         SimGamePlayer *carrier = record->carrier ? SimGamePlayerAt(record->carrier) : nullptr;
@@ -279,8 +288,9 @@ void SimGameTouch(edict_t *touched, edict_t *other)
         SimGameTouchRecord(player, record);
 }
 
-// A charger gives a point a tenth of a second while used, up to its store,
-// and fills up again a minute after its last use.
+// A charger gives a point a tenth of a second while used, up to its store.
+// Once its store is spent it shows it (frame 1), as the real modules'
+// chargers do, and fills up again a minute later.
 void SimGameUse(edict_t *used, edict_t *other)
 {
     SimGameEntity *record = SimGameEntityOf(used);
@@ -289,8 +299,6 @@ void SimGameUse(edict_t *used, edict_t *other)
         return;
     float now = SimGameTime();
     bool health = std::strcmp(SimGameString(used->v.classname), "func_healthcharger") == 0;
-    if (record->last_use > 0.0f && now > record->last_use + SIM_GAME_CHARGER_REFILL)
-        record->charge = health ? SIM_GAME_HEALTH_CHARGE : SIM_GAME_ARMOR_CHARGE;
     record->last_use = now;
     if (now < record->next_charge || record->charge <= 0)
         return;
@@ -301,6 +309,10 @@ void SimGameUse(edict_t *used, edict_t *other)
         return;
     *value = std::min(most, *value + 1.0f);
     record->charge--;
+    if (record->charge <= 0) {
+        used->v.frame = 1.0f;
+        record->respawn_at = now + SIM_GAME_CHARGER_REFILL;
+    }
     // Kept on its own schedule so the rate holds whatever the frame length.
     float due = record->next_charge < now - SIM_GAME_CHARGE_INTERVAL ? now : record->next_charge;
     record->next_charge = due + SIM_GAME_CHARGE_INTERVAL;

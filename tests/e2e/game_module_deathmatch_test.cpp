@@ -551,6 +551,31 @@ TEST_F(GameModuleDeathmatchTest, ChargersGiveWhileUsedUpToTheirStore)
     }
 }
 
+// An emptied charger shows it, as the real modules' chargers do, and fills
+// up again a minute later.
+TEST_F(GameModuleDeathmatchTest, AnEmptyChargerShowsItAndFillsUpAMinuteLater)
+{
+    Arena();
+    edict_t *client = Join(1, "User");
+    edict_t *charger = Spawn("func_recharge");
+    Frame();
+    for (int i = 0; i < 80; i++) {
+        game_.pfnUse(charger, client);
+        Frame(0.05f);
+    }
+    ASSERT_EQ(client->v.armorvalue, 30.0f);
+    EXPECT_EQ(charger->v.frame, 1.0f) << "empty";
+    Run(58.0f);
+    EXPECT_EQ(charger->v.frame, 1.0f) << "not yet full again";
+    Run(2.0f);
+    EXPECT_EQ(charger->v.frame, 0.0f);
+    for (int i = 0; i < 10; i++) {
+        game_.pfnUse(charger, client);
+        Frame(0.05f);
+    }
+    EXPECT_GT(client->v.armorvalue, 30.0f);
+}
+
 TEST_F(GameModuleDeathmatchTest, HurtingVolumesWearAPlayerDown)
 {
     Arena();
