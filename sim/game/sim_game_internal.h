@@ -183,6 +183,8 @@ constexpr float SIM_GAME_CHARGER_REFILL = 60.0f;
 constexpr float SIM_GAME_FLAG_RETURN = 30.0f;   // a dropped flag goes home after this
 constexpr float SIM_GAME_CAPTURE_FRAGS = 10.0f;
 constexpr float SIM_GAME_MELEE_CONE = 0.7f;     // cosine of the widest angle a swing reaches
+constexpr float SIM_GAME_SPOT_CLEARANCE = 128.0f; // a spawn point is taken by a player this near
+constexpr float SIM_GAME_TELEFRAG_DAMAGE = 1000.0f; // kills through any class's health and armour
 
 // The private record of one entity, by entity index.
 struct SimGameEntity {

@@ -122,23 +122,46 @@ static bool SimGameSpotFits(const SimGameEntity &record, int team, int pass)
     return std::strcmp(name, "info_player_deathmatch") == 0;
 }
 
-// True when another live player stands within 64 units of a spot.
+// True for a player whose body is in the level: spawned, and not waiting
+// unseen for a team and class.
+static bool SimGameHasBody(const SimGamePlayer *player)
+{
+    return player->connected && player->in_game;
+}
+
+// True when another player's body, living or dead, is within
+// SIM_GAME_SPOT_CLEARANCE of a spot.
 static bool SimGameSpotTaken(const edict_t *spot, const SimGamePlayer *self)
 {
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         const SimGamePlayer *other = &sim_game_players[i];
-        if (other == self || !SimGameIsAlive(other))
+        if (other == self || !other->edict || !SimGameHasBody(other))
             continue;
-        if ((other->edict->v.origin - spot->v.origin).Length() < 64.0f)
+        if ((other->edict->v.origin - spot->v.origin).Length() < SIM_GAME_SPOT_CLEARANCE)
             return true;
     }
     return false;
 }
 
+// When every spot is taken the player spawns at the first one tried, and
+// whoever living stands there is killed by the world.
+static void SimGameTelefrag(const edict_t *spot, const SimGamePlayer *self)
+{
+    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
+        SimGamePlayer *other = &sim_game_players[i];
+        if (other == self || !other->edict || !SimGameIsAlive(other))
+            continue;
+        if ((other->edict->v.origin - spot->v.origin).Length() < SIM_GAME_SPOT_CLEARANCE)
+            SimGameDamage(other, nullptr, spot->v.origin, SIM_GAME_TELEFRAG_DAMAGE, SIM_DMG_GENERIC, "world");
+    }
+}
+
 // A spawn point for the player: from a random start, the first free one
 // that fits (the team's own in tfc, deathmatch spots in valve), else any
-// spawn point; null when the level has none.
-static edict_t *SimGameFindSpot(const SimGamePlayer *player)
+// spawn point; null when the level has none. When all fitting spots are
+// taken, the first one tried is answered and, for a player spawning (not
+// one waiting unseen), cleared by a telefrag.
+static edict_t *SimGameFindSpot(const SimGamePlayer *player, bool spawning)
 {
     static int spots[SIM_GAME_MAX_ENTITIES];
     for (int pass = 0; pass < 2; pass++) {
@@ -158,7 +181,10 @@ static edict_t *SimGameFindSpot(const SimGamePlayer *player)
             if (!SimGameSpotTaken(spot, player))
                 return spot;
         }
-        return sim_game_entities[spots[start]].edict;
+        edict_t *first = sim_game_entities[spots[start]].edict;
+        if (spawning)
+            SimGameTelefrag(first, player);
+        return first;
     }
     return nullptr;
 }
@@ -186,10 +212,10 @@ static void SimGameEquip(SimGamePlayer *player, const SimGamePlayerClass *life)
         SimGameGiveAmmo(player, i + 1, life->ammo[i]);
 }
 
-static void SimGamePlace(SimGamePlayer *player)
+static void SimGamePlace(SimGamePlayer *player, bool spawning)
 {
     edict_t *entity = player->edict;
-    edict_t *spot = SimGameFindSpot(player);
+    edict_t *spot = SimGameFindSpot(player, spawning);
     Vector origin = spot ? spot->v.origin + Vector(0, 0, 1) : Vector(0, 0, 37);
     Vector angles = spot ? spot->v.angles : Vector();
     SimEng().pfnSetModel(entity, "models/player.mdl");
@@ -208,7 +234,7 @@ static void SimGamePlace(SimGamePlayer *player)
 // point, not in the game.
 static void SimGameMakeObserver(SimGamePlayer *player)
 {
-    SimGamePlace(player);
+    SimGamePlace(player, false);
     entvars_t &v = player->edict->v;
     v.solid = SOLID_NOT;
     v.takedamage = DAMAGE_NO;
@@ -244,7 +270,7 @@ void SimGameSpawnPlayer(SimGamePlayer *player)
     v.dmg_take = v.dmg_save = 0.0f;
     v.maxspeed = life ? life->maxspeed : 320.0f;
     SimEng().pfnSetClientMaxspeed(entity, v.maxspeed);
-    SimGamePlace(player);
+    SimGamePlace(player, true);
     SimGameEquip(player, life);
     player->in_game = true;
     player->loadout_pending = true;

@@ -10,7 +10,8 @@
 
 class GameModuleDeathmatchTest : public GameModuleTest {
 protected:
-    // A level with two deathmatch spots far apart and a start spot.
+    // A level with four deathmatch spots far apart (a spot for each player
+    // a case lets join before moving anyone) and a start spot.
     void Arena()
     {
         Load("valve");
@@ -18,6 +19,8 @@ protected:
         Spawn("info_player_start", {{"origin", "0 0 36"}});
         Spawn("info_player_deathmatch", {{"origin", "2000 2000 36"}, {"angles", "0 90 0"}});
         Spawn("info_player_deathmatch", {{"origin", "-2000 2000 36"}, {"angles", "0 180 0"}});
+        Spawn("info_player_deathmatch", {{"origin", "2000 -2000 36"}, {"angles", "0 90 0"}});
+        Spawn("info_player_deathmatch", {{"origin", "-2000 -2000 36"}, {"angles", "0 180 0"}});
     }
 
     // Two fresh players facing each other `distance` apart on a line of their own.
