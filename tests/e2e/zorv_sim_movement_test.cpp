@@ -166,8 +166,16 @@ TEST_F(ZorvSimMovement, CtfBotsPlayForTheFlags)
     for (const TestJson *bot : bots) {
         SCOPED_TRACE((*bot)["name"].text);
         EXPECT_LT((*bot)["seconds_observing"].number, 30.0) << "a bot must answer the team and class menus";
+        EXPECT_TRUE((*bot)["team"].number == 1.0 || (*bot)["team"].number == 2.0) << "joined one of the two teams";
         EXPECT_GT((*bot)["distance"].number, 1000.0);
     }
+    // Nobody asked for a team (the host asks for any), so the teams stay even.
+    int blue = 0, red = 0;
+    for (const TestJson &player : match.report["players"].items) {
+        blue += player["team"].number == 1.0;
+        red += player["team"].number == 2.0;
+    }
+    EXPECT_LE(std::abs(blue - red), 1) << blue << " against " << red;
     EXPECT_GE(BotsSum(match.report, "goals_by", "flag"), 1.0) << match.run.out;
     EXPECT_GE(BotsSum(match.report, "flags_taken"), 1.0) << match.run.out;
 }

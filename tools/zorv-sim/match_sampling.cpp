@@ -212,6 +212,7 @@ static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, co
     if (observing)
         match->players[slot->player].frames_observing++;
     if (alive) {
+        match->players[slot->player].team = info.team;
         float limit = TOOL_TELEPORT_SPEED * sim_server.frame_interval;
         bool teleport = !slot->alive || ToolSpace(slot->last, info.origin) > limit;
         ToolTrackMove(match, slot->player, slot->last, info.origin, teleport);

@@ -67,6 +67,7 @@ static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &play
     return "    {" + ToolJsonField("name", ToolJsonText(player.name)) +
            ToolJsonField("bot", player.bot ? "true" : "false") +
            ToolJsonField("skill", player.skill > 0 ? std::to_string(player.skill) : "null") +
+           ToolJsonField("team", std::to_string(player.team)) +
            ToolJsonField("frags", std::to_string(player.frags)) +
            ToolJsonField("deaths", std::to_string(player.deaths)) +
            ToolJsonField("distance", ToolNumber(player.distance, 1)) +

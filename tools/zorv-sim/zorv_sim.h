@@ -207,6 +207,7 @@ struct ToolPlayer {
     int reached_count = 0;
     std::vector<ToolTrailPoint> trail;
     int colour = 0;           // position in the order players first appeared
+    int team = 0;             // the entity's team when last seen in the game, 0 none
 };
 
 // Kinds of logged events.
