@@ -33,14 +33,15 @@ static void CommandNumber(BotRecord *pBot, const char *cmd, int number)
     Command(pBot, cmd, text);
 }
 
-// Players in the game (bots too) on the team numbered team - 1 by
-// UTIL_PlayerTeam.
-static int PlayersOnTeam(int team)
+// Players in the game (bots too) other than the bot itself on the team
+// numbered team - 1 by UTIL_PlayerTeam: a bot asking again after it joined
+// does not stand in its own way.
+static int PlayersOnTeam(int team, const edict_t *pSelf)
 {
     int count = 0;
     for (int i = 1; i <= gpGlobals->maxClients; i++) {
         edict_t *pPlayer = engine_funcs.pfnPEntityOfEntIndex(i);
-        if (!UTIL_IsNull(pPlayer) && !pPlayer->free && UTIL_PlayerTeam(pPlayer) == team - 1)
+        if (!UTIL_IsNull(pPlayer) && pPlayer != pSelf && !pPlayer->free && UTIL_PlayerTeam(pPlayer) == team - 1)
             count++;
     }
     return count;
@@ -52,24 +53,24 @@ static int TfcTeamCount()
     return max_team_no > MAX_TEAMS ? MAX_TEAMS : max_team_no;
 }
 
-static bool TfcTeamFull(int team)
+static bool TfcTeamFull(int team, const edict_t *pSelf)
 {
     if (team < 1 || team > MAX_TEAMS)
         return false;
     int limit = team_player_limits[team - 1];
-    return limit > 0 && PlayersOnTeam(team) >= limit;
+    return limit > 0 && PlayersOnTeam(team, pSelf) >= limit;
 }
 
 // tfc: the team with the fewest players, counting on from a drawn one, so
 // that bots left to choose keep the teams even and ties go either way.
-static int TfcSmallestTeam(int count)
+static int TfcSmallestTeam(int count, const edict_t *pSelf)
 {
     int team = Draw(1, count);
     int best = team;
-    int fewest = PlayersOnTeam(team);
+    int fewest = PlayersOnTeam(team, pSelf);
     for (int step = 1; step < count; step++) {
         team = team >= count ? 1 : team + 1;
-        int players = PlayersOnTeam(team);
+        int players = PlayersOnTeam(team, pSelf);
         if (players < fewest) {
             best = team;
             fewest = players;
@@ -81,15 +82,15 @@ static int TfcSmallestTeam(int count)
 // tfc: the wanted team, else the smallest one, moved on past full teams
 // (the last one probed is taken when all are full). On a level without
 // teams the game is asked for any team.
-static int TfcChooseTeam(int wanted)
+static int TfcChooseTeam(int wanted, const edict_t *pSelf)
 {
     int count = TfcTeamCount();
     int team = wanted >= 1 && wanted <= TFC_ANY_TEAM ? wanted : -1;
     if (team == -1)
-        team = count >= 1 ? TfcSmallestTeam(count) : TFC_ANY_TEAM;
+        team = count >= 1 ? TfcSmallestTeam(count, pSelf) : TFC_ANY_TEAM;
     if (team == TFC_ANY_TEAM)
         return team;
-    for (int probe = 0; probe < TFC_TEAM_PROBES && TfcTeamFull(team); probe++)
+    for (int probe = 0; probe < TFC_TEAM_PROBES && TfcTeamFull(team, pSelf); probe++)
         team = team >= count ? 1 : team + 1;
     return team;
 }
@@ -98,7 +99,7 @@ static void TfcAnswerTeam(BotRecord *pBot)
 {
     pBot->start_action = START_WAITING;
     pBot->create_time = gpGlobals->time;
-    int team = TfcChooseTeam(pBot->bot_team);
+    int team = TfcChooseTeam(pBot->bot_team, pBot->edict);
     CommandNumber(pBot, "jointeam", team >= 1 && team <= MAX_TEAMS ? team : TFC_ANY_TEAM);
 }
 

@@ -181,6 +181,16 @@ TEST_F(BotStartGameTest, TfcPlayerThatLeftDoesNotFillATeam)
     EXPECT_EQ(Answer(2), Texts{"jointeam 1"});
 }
 
+TEST_F(BotStartGameTest, TfcBotAskingAgainDoesNotCountItself)
+{
+    max_team_no = 2;
+    team_player_limits[0] = 2;
+    Fill(1, 1);
+    Fill(2, 2);
+    bot->edict->v.team = 1;   // joined team 1 already; the class menu never came
+    EXPECT_EQ(Answer(2), Texts{"jointeam 1"}) << "its team is the smaller one, with room for it";
+}
+
 TEST_F(BotStartGameTest, TfcTeamIsAnsweredAgainWhileNoMenuComes)
 {
     max_team_no = 2;
