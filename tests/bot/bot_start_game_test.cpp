@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         TfcTeamCase{"full_asked_team_moves_on", 2, {6, 0}, {6, 0}, 1, 1, "jointeam 2"},
         TfcTeamCase{"full_last_team_wraps_to_the_first", 4, {0, 0, 0, 2}, {0, 0, 0, 2}, 4, 1, "jointeam 1"},
         TfcTeamCase{"full_teams_skipped_in_a_row", 3, {1, 1, 0}, {1, 1, 0}, 1, 1, "jointeam 3"},
+        TfcTeamCase{"four_moves_at_most_when_all_are_full", 3, {1, 1, 1}, {1, 1, 1}, 1, 1, "jointeam 2"},
         TfcTeamCase{"team_below_its_limit_is_joined", 2, {6, 0}, {5, 0}, 1, 2, "jointeam 1"},
         TfcTeamCase{"any_team_is_asked_as_such", 2, {1, 1}, {1, 1}, 5, 1, "jointeam 5"},
         TfcTeamCase{"unknown_team_is_chosen", 2, {}, {2, 1}, 6, 1, "jointeam 2"},
@@ -179,6 +180,15 @@ TEST_F(BotStartGameTest, TfcPlayerThatLeftDoesNotFillATeam)
     fake.edicts[2].free = 1;
     bot->bot_team = 1;
     EXPECT_EQ(Answer(2), Texts{"jointeam 1"});
+}
+
+TEST_F(BotStartGameTest, TfcPlayerInTheLastClientSlotCounts)
+{
+    max_team_no = 2;
+    team_player_limits[0] = 1;
+    FakePlayer(gpGlobals->maxClients, "last")->v.team = 1;
+    bot->bot_team = 1;
+    EXPECT_EQ(Answer(2), Texts{"jointeam 2"});
 }
 
 TEST_F(BotStartGameTest, TfcBotAskingAgainDoesNotCountItself)
@@ -267,6 +277,19 @@ INSTANTIATE_TEST_SUITE_P(
         TfcClassCase{"every_class_forbidden", -1, ALL_TFC_CLASSES, {}, "civilian"},
         TfcClassCase{"every_class_forbidden_but_one", 2, ALL_TFC_CLASSES & ~(1 << 4), {}, "medic"}),
     [](const ::testing::TestParamInfo<TfcClassCase> &info) { return info.param.name; });
+
+TEST_F(BotStartGameTest, TfcClassRestrictionIsThatOfTheBotsOwnTeam)
+{
+    for (int team = 1; team <= MAX_TEAMS; team++) {
+        SCOPED_TRACE(team);
+        Choose(MOD_TFC);
+        for (int i = 0; i < MAX_TEAMS; i++)
+            team_class_limits[i] = i == team - 1 ? -1 : 0;
+        bot->edict->v.team = team;
+        bot->bot_class = 9;
+        EXPECT_EQ(Answer(3), Texts{"civilian"});
+    }
+}
 
 TEST_F(BotStartGameTest, TfcBotOnNoTeamYetTakesItsClassUnrestricted)
 {
@@ -450,10 +473,11 @@ TEST_P(FrontlineWeaponTest, DrawsThePrimaryAndAnotherGroupsSecondary)
     engine_funcs.pfnRandomLong = Spread;
     state = 1;
     std::set<int> primaries, secondaries;
+    std::set<std::string> pistols;
     for (int trial = 0; trial < 200; trial++) {
         Texts answer = Answer(4);
         ASSERT_EQ(answer.size(), 1u);
-        EXPECT_TRUE(answer[0] == "pistols 26" || answer[0] == "pistols 23") << answer[0];
+        pistols.insert(answer[0]);
         EXPECT_EQ(c.primaries.count(bot->primary_weapon_pick), 1u) << bot->primary_weapon_pick;
         EXPECT_EQ(c.secondaries.count(bot->secondary_weapon_pick), 1u) << bot->secondary_weapon_pick;
         primaries.insert(bot->primary_weapon_pick);
@@ -461,6 +485,7 @@ TEST_P(FrontlineWeaponTest, DrawsThePrimaryAndAnotherGroupsSecondary)
         EXPECT_EQ(bot->not_started, 1);
         EXPECT_EQ(bot->start_action, 1);
     }
+    EXPECT_EQ(pistols, (std::set<std::string>{"pistols 23", "pistols 26"}));
     EXPECT_EQ(primaries, c.primaries) << "every weapon of the group can be drawn";
     EXPECT_EQ(secondaries, c.secondaries);
 }
