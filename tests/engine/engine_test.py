@@ -22,7 +22,11 @@ alone for comparison, and checks:
     changes in a row with 12 bots on levels with fewer spawn points: every
     bot back each time, no stray client, resident memory steady;
  5. each bot's record holds what the module gives a new player;
- 6. every bot gets a player move each frame.
+ 6. every bot gets a player move each frame;
+ 7. on both levels, which have no waypoint file, bots free to walk (the
+    module's own sv_maxspeed) each cover at least 500 units in 60 s of game
+    time, and none stays pressed against a wall: in no 3 s does a bot cover
+    less than a fifth of the way its moves asked for.
 
 See the README's section on the real-engine check for the options.
 """
@@ -55,12 +59,20 @@ CHANGE_BOTS = 12
 MEMORY_GROWTH_KB = 1024
 # Wall seconds each server may take in all, several times what it needs on
 # an idle machine; a server past them is given up as hung.
-BUDGET = {"level-module": 120, "level-plugin": 120, "load-error": 120, "join": 300, "changes": 420}
-# The 500-units-in-60-seconds check of moving bots: off until bots walk.
-# It needs a server where players may walk: the join and change scripts hold
-# them still (sv_maxspeed 0).
-CHECK_MOVEMENT = False
+BUDGET = {"level-module": 120, "level-plugin": 120, "load-error": 120, "join": 300, "changes": 420,
+          "movement": 300}
+# Check 7: the walkers of cfg/walk_ZORV_bot.cfg each cover this distance
+# across the floor in this much game time on each level, and none stays
+# pressed against a wall: over any PRESSED_SECONDS in which its moves asked
+# to go at least PRESSED_ASKED units forward, it covers at least
+# PRESSED_SHARE of that (a bot that pauses or turns on the spot asks for
+# nothing; one pushing into a wall asks and stays, or slides along it).
+# The states are read as often as the plug-in takes the diagnostic from its
+# variable (once a game second), at most every SAMPLE_SECONDS.
+WALKERS = ["Walker1", "Walker2", "Walker3", "Walker4"]
 MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
+PRESSED_SECONDS, PRESSED_ASKED, PRESSED_SHARE = 3.0, 300.0, 1.0 / 5.0
+SAMPLE_SECONDS = 0.25
 
 
 # -- expected values ---------------------------------------------------------
@@ -208,7 +220,8 @@ def check_new_player(res, server, bot, where):
 def line_of(server, bot):
     return ("botstate %(slot)d \"%(name)s\" health %(health)d armour %(armour)d weapons 0x%(weapons)08x "
             "weapon %(weapon)d clip %(clip)d ammo %(ammo1)d/%(ammo2)d origin %(origin)s spawned %(spawned)s "
-            "onground %(onground)s fakeclient %(fakeclient)s skill %(skill)d frames %(frames)d moves %(moves)d" % bot)
+            "onground %(onground)s fakeclient %(fakeclient)s skill %(skill)d frames %(frames)d moves %(moves)d "
+            "speed %(speed)d paused %(paused)s" % bot)
 
 
 def check_moves(res, server, st, where):
@@ -633,34 +646,120 @@ class Case:
             st = server.state()
             check_moves(res, server, st, "after ten changes")
             check_fake_flag(res, server, where)
-            if CHECK_MOVEMENT:
-                self.check_movement(server, names)
-            else:
-                res.add(6, "movement (%.0f units in %.0f s) is not checked until bots walk" % (MOVEMENT_UNITS, MOVEMENT_SECONDS),
-                        True)
             finish(res, server, where)
             self.check_run_warnings(server, where)
 
         run_guarded(res, server, where, body)
 
-    def check_movement(self, server, names):
-        """Check 6, second part: each bot covers at least 500 units in 60 s
-        (sampled every game second, distance added up along the way)."""
-        start = server.state()
-        last = {n: b["origin"] for n, b in start["bots"].items()}
-        walked = {n: 0.0 for n in last}
-        t = start["time"]
-        while t < start["time"] + MOVEMENT_SECONDS:
-            st = server.wait_game(t + 1)
-            t = st["time"]
-            for n, b in st["bots"].items():
-                if n in last:
-                    d = [b["origin"][i] - last[n][i] for i in range(3)]
-                    walked[n] += (d[0] ** 2 + d[1] ** 2 + d[2] ** 2) ** 0.5
-                    last[n] = b["origin"]
-        slow = ["    %s: %.0f units" % (n, w) for n, w in sorted(walked.items()) if w < MOVEMENT_UNITS]
-        self.res.add(6, "every bot covers at least %.0f units in %.0f s" % (MOVEMENT_UNITS, MOVEMENT_SECONDS),
-                     not slow, slow)
+    # -- check 7: bots walk ------------------------------------------------
+
+    def movement_script(self):
+        """Four bots on each level in turn, free to walk: nothing holds them
+        still, so the module's own sv_maxspeed rules, and no waypoint file
+        is laid out, so they wander and turn at walls. Each is watched for
+        60 s of game time on each level."""
+        res = self.res
+        files = {"ZORV_bot.cfg": command_file("walk_ZORV_bot.cfg", self.game)}
+        server = self.start("movement", True, files)
+        where = "walking"
+
+        def body():
+            server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            for n, level in enumerate((LEVEL1, LEVEL2)):
+                if n:
+                    start = server.mark()
+                    server.send("changelevel %s" % level)
+                    server.wait_for(r"^level loaded at", server.wall(10), start, "the level %s" % level)
+                st = wait_bots(server, WALKERS, 5 + 2 * len(WALKERS) + 15, "the walkers on %s" % level)
+                samples = sample_walkers(server, st["time"] + 1, MOVEMENT_SECONDS)
+                for name in WALKERS:
+                    judge_walk(res, level, name, samples[name])
+            wpt = [os.path.relpath(os.path.join(d, f), server.folder)
+                   for d, _, names in os.walk(server.folder) for f in names if f.endswith(".ZORV_wpt")]
+            res.add(7, "the bots walked without a waypoint file", not wpt, ["    found: %s" % wpt] if wpt else [])
+            check_fake_flag(res, server, where)
+            finish(res, server, where)
+            self.check_run_warnings(server, where)
+
+        run_guarded(res, server, where, body)
+
+
+def sample_walkers(server, start, seconds):
+    """Reads the walkers' states from game time start on, about every
+    SAMPLE_SECONDS, until seconds have passed; answers per walker its list
+    of (game time, state)."""
+    st = server.wait_game(start)
+    first = st["time"]
+    samples = {name: [] for name in WALKERS}
+    while True:
+        for name in WALKERS:
+            if name in st["bots"]:
+                samples[name].append((st["time"], st["bots"][name]))
+        if st["time"] >= first + seconds:
+            return samples
+        time.sleep(SAMPLE_SECONDS / server.timescale)
+        st = server.state()
+
+
+def distance(a, b):
+    return ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+
+
+def same_life(a, b):
+    return a["health"] > 0 and b["health"] > 0 and a["created"] == b["created"]
+
+
+def walked(samples):
+    """Distance across the floor: the horizontal moves between samples of
+    one life of the bot added up (a respawn is no move)."""
+    return sum(distance(a["origin"], b["origin"]) for (_, a), (_, b) in zip(samples, samples[1:]) if same_life(a, b))
+
+
+def pressed_windows(samples):
+    """Every span of at least PRESSED_SECONDS within one life whose moves
+    asked for PRESSED_ASKED units or more: (share covered, first index,
+    last index, covered, asked), the worst first."""
+    out = []
+    for i, (t, first) in enumerate(samples):
+        covered = 0.0
+        for j in range(i + 1, len(samples)):
+            if not same_life(samples[j - 1][1], samples[j][1]):
+                break
+            covered += distance(samples[j - 1][1]["origin"], samples[j][1]["origin"])
+            if samples[j][0] - t >= PRESSED_SECONDS:
+                asked = samples[j][1]["asked"] - first["asked"]
+                if asked >= PRESSED_ASKED:
+                    out.append((covered / asked, i, j, covered, asked))
+                break
+    return sorted(out)
+
+
+def judge_walk(res, level, name, samples):
+    """Check 7 for one walker on one level."""
+    if len(samples) < 2:
+        res.add(7, "%s: %s walks (it was seen in %d samples)" % (level, name, len(samples)), False)
+        return
+    span = samples[-1][0] - samples[0][0]
+    units = walked(samples)
+    windows = pressed_windows(samples)
+    worst = windows[0][0] if windows else 1.0
+    detail = []
+    if units < MOVEMENT_UNITS:
+        detail.append("    %.0f units across the floor in %.1f s, fewer than %.0f" % (units, span, MOVEMENT_UNITS))
+    if worst < PRESSED_SHARE:
+        share, i, j, covered, asked = windows[0]
+        detail.append("    pressed against something from game time %.1f to %.1f: covered %.0f units of the %.0f "
+                      "its moves asked for (%.0f %%):" % (samples[i][0], samples[j][0], covered, asked, 100 * share))
+        for t, b in samples[max(0, i - 1):j + 2]:
+            detail.append("    | %7.2f origin %5d %5d %5d asked %6d speed %3d paused %d onground %d health %d" % (
+                (t,) + b["origin"] + (b["asked"], b["speed"], b["paused"], b["onground"], b["health"])))
+    if detail:
+        gap = max(b[0] - a[0] for a, b in zip(samples, samples[1:]))
+        detail.append("    %d samples, at most %.2f s apart" % (len(samples), gap))
+    res.add(7, "%s: %s covers %.0f units in %.0f s (at least %.0f) and never stays pressed against a wall "
+            "(least share of the asked way covered in %.0f s: %.0f %%, at least %.0f %%)"
+            % (level, name, units, span, MOVEMENT_UNITS, PRESSED_SECONDS, 100 * worst, 100 * PRESSED_SHARE),
+            not detail, detail)
 
 
 # -- building what is needed ---------------------------------------------------
@@ -754,11 +853,14 @@ def main():
     cases = [Case(opts, g, a) for g in games for a in archs]
     jobs = []
     for c in cases:
-        jobs += [c.change_script, c.join_script, lambda c=c: c.level_script(False),
-                 lambda c=c: c.level_script(True), c.load_error_script, c.check_exports]
+        # The level scripts first: the others wait for their warnings, and
+        # a worker of the pool that waits for a job still queued behind it
+        # would wait for ever.
+        jobs += [lambda c=c: c.level_script(False), lambda c=c: c.level_script(True), c.change_script,
+                 c.join_script, c.movement_script, c.load_error_script, c.check_exports]
     workers = opts.jobs or min(len(jobs), 2 * processors())
     print("engine-test: %d servers for %s, up to %d at once, game time x%d (work folder %s)"
-          % (5 * len(cases), ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
+          % (6 * len(cases), ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
 
     pool = concurrent.futures.ThreadPoolExecutor(max_workers=workers)
     interrupted = False
