@@ -82,11 +82,15 @@ constexpr float LADDER_ITEM_REST = 2.0f;
 constexpr float STUCK_REST = 1.0f;
 // Pressed: pushing against something, the engine slides a player along it
 // rather than stopping him, so a bot that covered less than this share of
-// the way its moves asked for since the last sample counts as stuck too,
-// once they asked for a tenth of a second's walk (less is the start of a
-// walk, still speeding up). Ducking and swimming players go slower anyway.
-constexpr float PRESSED_SHARE = 1.0f / 3.0f;
-constexpr float PRESSED_MIN_ASKED = 32.0f;
+// the way its moves asked for since the last sample counts as stuck too
+// (heading within 30 degrees of straight into it), once they asked for
+// about a sixth of a second's walk (less may be the start of a walk, still
+// speeding up). Ducking and swimming players go slower anyway.
+constexpr float PRESSED_SHARE = 0.5f;
+constexpr float PRESSED_MIN_ASKED = 48.0f;
+// A jump out of being stuck flies about this long: a pause starting then
+// would take away the forward speed that carries the bot onto the ledge.
+constexpr float JUMP_FLIGHT = 1.0f;
 constexpr float JUMP_INTERVAL = 2.0f;
 
 // Pauses per skill index: chance in 1000 per frame, shortest and longest.
@@ -578,6 +582,8 @@ void MaybePause(BotRecord *pBot, float now)
 {
     int skill = pBot->skill < 0 ? 0 : (pBot->skill > 4 ? 4 : pBot->skill);
     const PauseRule &rule = PAUSE_RULES[skill];
+    if (now < pBot->jump_time + JUMP_FLIGHT)
+        return;
     if (RandomLong(1, 1000) <= rule.chance && !OnLadder(pBot->edict) && UTIL_IsNull(pBot->user))
         pBot->pause_time = now + RandomFloat(rule.shortest, rule.longest);
 }

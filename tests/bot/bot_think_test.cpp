@@ -623,9 +623,9 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
 }
 
 // Pushing into something at a slant, the engine slides a player along it
-// instead of stopping him: a bot covering less than a third of the way its
-// moves asked for is stuck (in this open world it jumps); more is walking,
-// and a ducking bot is slow anyway.
+// instead of stopping him: a bot covering less than half the way its moves
+// asked for is stuck (in this open world it jumps); more is walking, and a
+// ducking bot is slow anyway.
 struct PressedCase {
     const char *name;
     float per_frame;   // units moved per frame of 9 ms, of the 2.88 asked for
@@ -639,6 +639,7 @@ class BotPressedTest : public BotThinkTest, public ::testing::WithParamInterface
 
 const PressedCase PRESSED_CASES[] = {
     {"SlidingAtAFifthIsStuck", 0.6f, false, true},
+    {"SlidingAtTwoFifthsIsStuck", 1.15f, false, true},
     {"StandingIsStuck", 0.0f, false, true},
     {"WalkingAtTwoThirdsIsNot", 2.0f, false, false},
     {"DuckingAtAFifthIsNot", 0.6f, true, false},
@@ -671,6 +672,19 @@ TEST_P(BotPressedTest, ABotPressedAgainstSomethingIsStuck)
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotPressedTest, ::testing::ValuesIn(PRESSED_CASES),
                          [](const ::testing::TestParamInfo<PressedCase> &info) { return info.param.name; });
+
+// A pause in the flight of a jump out of being stuck would drop the bot
+// back in front of the ledge it jumped at.
+TEST_F(BotThinkTest, NoPauseStartsWithinASecondOfAStuckJump)
+{
+    AlwaysDraw(1, 1000, 1);
+    fake.globals.time = 10.0f;
+    bot->jump_time = 10.0f;
+    Frame(0.5f);
+    EXPECT_EQ(bot->pause_time, 0.0f);
+    Frame(0.6f);
+    EXPECT_GT(bot->pause_time, Now());
+}
 
 TEST_F(BotThinkTest, ABotThatFindsNoSurfaceToSprayOnGivesUpAfterThreeSeconds)
 {
