@@ -25,7 +25,7 @@ alone for comparison, and checks:
  6. every bot gets a player move each frame;
  7. on both levels, which have no waypoint file, bots free to walk (the
     module's own sv_maxspeed) each cover at least 500 units in 60 s of game
-    time, and none stays pressed against a wall: in no 3 s does a bot cover
+    time, and none stays pressed against a wall: in no 8 s does a bot cover
     less than a fifth of the way its moves asked for.
 
 See the README's section on the real-engine check for the options.
@@ -67,11 +67,13 @@ BUDGET = {"level-module": 120, "level-plugin": 120, "load-error": 120, "join": 3
 # to go at least PRESSED_ASKED units forward, it covers at least
 # PRESSED_SHARE of that (a bot that pauses or turns on the spot asks for
 # nothing; one pushing into a wall asks and stays, or slides along it).
+# Staying is longer than finding the way out of a corner, which takes a
+# bot a few turns and up to about 3 s.
 # The states are read as often as the plug-in takes the diagnostic from its
 # variable (once a game second), at most every SAMPLE_SECONDS.
 WALKERS = ["Walker1", "Walker2", "Walker3", "Walker4"]
 MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
-PRESSED_SECONDS, PRESSED_ASKED, PRESSED_SHARE = 3.0, 300.0, 1.0 / 5.0
+PRESSED_SECONDS, PRESSED_ASKED, PRESSED_SHARE = 8.0, 300.0, 1.0 / 5.0
 SAMPLE_SECONDS = 0.25
 
 
