@@ -4,12 +4,8 @@
 // counters: our own code's nanoseconds per bot-frame (a bot-frame is one
 // bot's think, which ends in exactly one player move), the engine's, and
 // the traces and point-contents calls a bot-frame makes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,28 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-extern char **environ;
-
-static int ThinkBenchRun(const std::vector<std::string> &args)
-{
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(ZORV_SIM_TOOL_PATH));
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int started = posix_spawn(&child, ZORV_SIM_TOOL_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+#include "bench_run.h"
 
 // The number after "key": in the profile's text, or 0 when it is missing.
 static double ThinkBenchFigure(const std::string &text, const std::string &key)
@@ -60,7 +35,7 @@ static void BM_ThinkStep32Bots(benchmark::State &state)
                                      "--profile", profile.string()};
     std::string text;
     for (auto _ : state) {
-        if (ThinkBenchRun(args) != 0) {
+        if (BenchRunSimulator(args) != 0) {
             state.SkipWithError("zorv-sim failed");
             break;
         }

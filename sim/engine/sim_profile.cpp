@@ -34,11 +34,12 @@ static uint64_t SimProfileTotalCalls()
     return total;
 }
 
-// The plug-in's own time: the frame less its engine calls and less the two
-// clock readings that each timed call added.
+// The plug-in's own time: the frame less its engine calls and less the
+// clock readings around them. Each timed call adds two readings to the
+// frame, and one of them to the call's own measured time.
 static double SimProfileOwnNs()
 {
-    double clocks = static_cast<double>(SimProfileTotalCalls()) * 2.0 * sim_profile.clock_ns_x1000 / 1000.0;
+    double clocks = static_cast<double>(SimProfileTotalCalls()) * sim_profile.clock_ns_x1000 / 1000.0;
     double own = static_cast<double>(sim_profile.frame_ns) - static_cast<double>(sim_profile.engine_ns) - clocks;
     return own > 0.0 ? own : 0.0;
 }
