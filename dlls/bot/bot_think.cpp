@@ -562,7 +562,8 @@ void GetUnstuck(BotRecord *pBot, const BotFrame &frame)
         return;
     pBot->dont_avoid_wall_time = now + STUCK_REST;
     pBot->look_for_waypoint_time = now + STUCK_REST;
-    if (BotCanJumpObstacle(pBot)) {
+    // A jump carries the bot on well past the obstacle: never toward a drop.
+    if (BotCanJumpObstacle(pBot) && !BotDropAhead(pBot, JUMP_CARRY)) {
         if (now < pBot->jump_time + JUMP_INTERVAL) {
             BotRandomTurn(pBot);
         } else {

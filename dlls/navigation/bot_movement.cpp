@@ -51,6 +51,9 @@ constexpr int DROP_HEADING_TRIES = 6;
 // The ground is looked for under points this far apart along the way (a
 // player's width), nearest first, and at its end.
 constexpr float DROP_PROBE_STEP = 32.0f;
+// The last point looked at stands this far short of a wall in the way,
+// where a player's side reaches the wall: a crack along it is no drop.
+constexpr float DROP_WALL_GAP = 16.0f;
 // The bot's motion is probed as well when it moves at all (slower than
 // this it has no direction to speak of) and leads more than about 5
 // degrees off the view: at an edge even a creep is enough to fall.
@@ -321,8 +324,16 @@ static bool DropOnWay(const edict_t *pEdict, const Vector &direction, float reac
         if (DropBelow(pEdict, *drop))
             return true;
     }
-    *drop = origin + direction * reach;
-    return !blocked && DropBelow(pEdict, *drop);
+    if (!blocked) {
+        *drop = origin + direction * reach;
+        return DropBelow(pEdict, *drop);
+    }
+    // Just before the wall too, however near it is: a bot that walks into
+    // it at a slant slides along it there.
+    if (open <= DROP_WALL_GAP)
+        return false;
+    *drop = origin + direction * (open - DROP_WALL_GAP);
+    return DropBelow(pEdict, *drop);
 }
 
 // Open way along a flat direction, with ground under all of it.
@@ -395,6 +406,12 @@ static bool MotionOffView(const edict_t *pEdict, const Vector &forward, Vector *
 static bool TurningToGround(const edict_t *pEdict, float reach)
 {
     return SafeWay(pEdict, FlatAxesOfYaw(pEdict, pEdict->v.ideal_yaw).forward, reach);
+}
+
+bool BotDropAhead(BotRecord *pBot, float reach)
+{
+    Vector drop;
+    return DropOnWay(pBot->edict, FlatAxes(pBot->edict).forward, reach, &drop);
 }
 
 void BotAvoidDrop(BotRecord *pBot)

@@ -119,6 +119,13 @@ protected:
     BotRecord *bot = nullptr;
     bool walking = true;
 
+    // Ground under the bot's feet (the origin stands 36 above it) out to
+    // x = edge; traces then hit the world's boxes instead of answering clear.
+    void GroundTo(float edge = 4000.0f)
+    {
+        fake.solids.push_back({Vector(-4000, -4000, -52), Vector(edge, 4000, -36), nullptr, false});
+    }
+
 private:
     using LongKey = std::pair<int, int>;
     using FloatKey = std::pair<float, float>;

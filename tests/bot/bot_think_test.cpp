@@ -605,6 +605,7 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
     for (float speed : {320.0f, 1.0f}) {   // any speed asked for of at least 1
         SCOPED_TRACE(speed);
         StartOver();
+        GroundTo();
         bot->max_speed = speed;
         walking = false;
         fake.globals.time = 10.0f;
@@ -620,6 +621,21 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
         EXPECT_NE(bot->edict->v.ideal_yaw, 0.0f);
         EXPECT_FLOAT_EQ(bot->look_for_waypoint_time, Now() + 1.0f);
     }
+}
+
+// A jump out of being stuck carries the bot on well past the obstacle: with
+// the ground ending ahead, within that carry, it turns instead.
+TEST_F(BotThinkTest, AStuckBotDoesNotJumpTowardADrop)
+{
+    GroundTo(200.0f);
+    walking = false;
+    fake.globals.time = 10.0f;
+    bot->edict->v.v_angle.y = 0.0f;
+    bot->edict->v.ideal_yaw = 0.0f;
+    Frame();   // the first sample
+    Frame(0.2f);
+    EXPECT_FALSE(LastMove().buttons & IN_JUMP);
+    EXPECT_NE(bot->edict->v.ideal_yaw, 0.0f) << "it turns instead";
 }
 
 // Pushing into something at a slant, the engine slides a player along it
@@ -648,6 +664,7 @@ const PressedCase PRESSED_CASES[] = {
 TEST_P(BotPressedTest, ABotPressedAgainstSomethingIsStuck)
 {
     const PressedCase &c = GetParam();
+    GroundTo();
     walking = false;
     fake.globals.time = 10.0f;   // long after any jump
     bot->max_speed = 320.0f;

@@ -75,6 +75,10 @@ const DropCase drop_cases[] = {
     // A wall beyond the edge: the way is blocked, but not before the drop.
     {"DropBeforeAWall", {Slab(-4000, 20), Box(Vector(80, -100, 0), Vector(90, 100, 100))}, {}, 320.0f, false,
      {51, 51}, true, 90.0f},
+    // A wall nearer than the first point along the way: the ground just
+    // before it still counts, since a bot pressing on slides along it.
+    {"DropBeforeANearWall", {Slab(-4000, 4), Box(Vector(28, -100, 0), Vector(38, 100, 100))}, {}, 320.0f, false,
+     {51, 51}, true, 90.0f},
     // Turning already toward a heading with ground: no new turn.
     {"TurningToGroundKeepsTheTurn", {Slab(-4000, 50)}, {}, 320.0f, false, {}, true, 100.0f, 100.0f},
     {"TurningOverTheDropTurnsAgain", {Slab(-4000, 50)}, {}, 320.0f, false, {51, 51}, true, 90.0f, 30.0f},
