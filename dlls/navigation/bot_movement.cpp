@@ -54,6 +54,9 @@ constexpr float DROP_PROBE_STEP = 32.0f;
 // The last point looked at stands this far short of a wall in the way,
 // where a player's side reaches the wall: a crack along it is no drop.
 constexpr float DROP_WALL_GAP = 16.0f;
+// A wall met more squarely than this (the share of the push left along
+// it) stops the bot rather than sliding it.
+constexpr float DROP_SLIDE_SHARE = 0.1f;
 // The bot's motion is probed as well when it moves at all (slower than
 // this it has no direction to speak of) and leads more than about 5
 // degrees off the view: at an edge even a creep is enough to fall.
@@ -308,32 +311,51 @@ static bool DropBelow(const edict_t *pEdict, const Vector &point)
     return UTIL_Contents(tr.vecEndPos) == CONTENTS_LAVA;
 }
 
-// The first place along a flat direction where the bot would lose the
+// The first place along a flat way from start where the bot would lose the
 // ground: points a player's width apart, nearest first, up to where the
-// way is blocked, and the end of the way when it is open. Looking only at
-// the end misses a way that cuts across the corner of a pit, and a blocked
-// way is no safe way: the bot slides along a wall it walks into at a slant.
-static bool DropOnWay(const edict_t *pEdict, const Vector &direction, float reach, Vector *drop)
+// way is blocked, and the end of the way when it is open, or the point
+// where the bot's side meets the wall when it is not. Looking only at the
+// end misses a way that cuts across the corner of a pit.
+static bool DropAlong(const edict_t *pEdict, const Vector &start, const Vector &direction, float length,
+                      Vector *drop, TraceResult *tr)
 {
-    const Vector &origin = pEdict->v.origin;
-    TraceResult tr;
-    bool blocked = Probe(pEdict, origin, origin + direction * reach, true, &tr);
-    float open = tr.flFraction * reach;
+    bool blocked = Probe(pEdict, start, start + direction * length, true, tr);
+    float open = tr->flFraction * length;
     for (float along = DROP_PROBE_STEP; along < open; along += DROP_PROBE_STEP) {
-        *drop = origin + direction * along;
+        *drop = start + direction * along;
         if (DropBelow(pEdict, *drop))
             return true;
     }
     if (!blocked) {
-        *drop = origin + direction * reach;
+        *drop = start + direction * length;
         return DropBelow(pEdict, *drop);
     }
-    // Just before the wall too, however near it is: a bot that walks into
-    // it at a slant slides along it there.
     if (open <= DROP_WALL_GAP)
         return false;
-    *drop = origin + direction * (open - DROP_WALL_GAP);
+    *drop = start + direction * (open - DROP_WALL_GAP);
     return DropBelow(pEdict, *drop);
+}
+
+// The ground under the way ahead, and, when a wall blocks it at a slant,
+// along the wall too: the engine slides a bot that walks into a wall along
+// it, as far as the part of its push that the wall does not take.
+static bool DropOnWay(const edict_t *pEdict, const Vector &direction, float reach, Vector *drop)
+{
+    TraceResult tr;
+    if (DropAlong(pEdict, pEdict->v.origin, direction, reach, drop, &tr))
+        return true;
+    if (!Blocked(tr))
+        return false;
+    Vector normal(tr.vecPlaneNormal.x, tr.vecPlaneNormal.y, 0.0f);
+    Vector slide = direction - normal * (direction.x * normal.x + direction.y * normal.y);
+    slide.z = 0.0f;
+    float share = slide.Length();
+    if (share < DROP_SLIDE_SHARE)
+        return false;
+    float open = tr.flFraction * reach;
+    Vector start = pEdict->v.origin + direction * (open > DROP_WALL_GAP ? open - DROP_WALL_GAP : 0.0f);
+    TraceResult along_wall;
+    return DropAlong(pEdict, start, slide * (1.0f / share), reach * share, drop, &along_wall);
 }
 
 // Open way along a flat direction, with ground under all of it.
@@ -410,8 +432,11 @@ static bool TurningToGround(const edict_t *pEdict, float reach)
 
 bool BotDropAhead(BotRecord *pBot, float reach)
 {
-    Vector drop;
-    return DropOnWay(pBot->edict, FlatAxes(pBot->edict).forward, reach, &drop);
+    const edict_t *pEdict = pBot->edict;
+    Vector forward = FlatAxes(pEdict).forward, motion, drop;
+    if (DropOnWay(pEdict, forward, reach, &drop))
+        return true;
+    return MotionOffView(pEdict, forward, &motion) && DropOnWay(pEdict, motion, reach, &drop);
 }
 
 void BotAvoidDrop(BotRecord *pBot)

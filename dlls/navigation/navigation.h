@@ -63,7 +63,8 @@ bool BotCanDuckObstacle(BotRecord *pBot);
 void BotRandomTurn(BotRecord *pBot);
 // Turns away from a drop or lava ahead.
 void BotAvoidDrop(BotRecord *pBot);
-// A drop or lava under the way the bot looks, within reach (up to a wall).
+// A drop or lava under the way the bot looks or the way it is carried,
+// within reach (up to a wall).
 bool BotDropAhead(BotRecord *pBot, float reach);
 // How far a running jump carries a bot, the slide after landing included.
 constexpr float JUMP_CARRY = 256.0f;

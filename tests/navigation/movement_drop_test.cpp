@@ -185,6 +185,44 @@ TEST_P(MotionDropTest, StopsWhenCarriedTowardADrop)
 INSTANTIATE_TEST_SUITE_P(Drops, MotionDropTest, ::testing::ValuesIn(motion_cases),
                          [](const ::testing::TestParamInfo<MotionCase> &info) { return info.param.name; });
 
+// Walking into a wall at a slant, the engine slides the bot along it: the
+// ground along the wall counts as far as the push that the wall leaves.
+// The bot looks 45 degrees left of +x at a wall across y = 40; the floor
+// (a slab ending at x = edge) runs out along the wall or not.
+struct SlideCase {
+    const char *name;
+    float view_yaw;
+    float edge;
+    bool drop;
+};
+
+void PrintTo(const SlideCase &c, std::ostream *os) { *os << c.name; }
+
+class SlideDropTest : public MovementTest, public ::testing::WithParamInterface<SlideCase> {};
+
+const SlideCase slide_cases[] = {
+    {"FloorEndsAlongTheWall", 45.0f, 70.0f, true},
+    {"FloorGoesOnAlongTheWall", 45.0f, 4000.0f, false},
+    // Square on, nothing is left to slide with: only the way ahead counts.
+    {"SquareOnTheWallSlidesNowhere", 90.0f, 70.0f, false},
+};
+
+TEST_P(SlideDropTest, FollowsTheWallForTheDrop)
+{
+    const SlideCase &c = GetParam();
+    fake.globals.time = 20.0f;
+    SetWorld({Slab(-4000, c.edge), Box(Vector(-4000, 40, 0), Vector(4000, 50, 100))});
+    edict->v.v_angle.y = c.view_yaw;
+    edict->v.ideal_yaw = c.view_yaw;
+    bot.move_speed = 320.0f;
+    fake.random_longs = {51, 51, 51, 51};
+    BotAvoidDrop(&bot);
+    EXPECT_EQ(bot.move_speed == 0.0f, c.drop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, SlideDropTest, ::testing::ValuesIn(slide_cases),
+                         [](const ::testing::TestParamInfo<SlideCase> &info) { return info.param.name; });
+
 TEST_F(MovementTest, DropWithoutAnEnemyStillPutsOffTheItemSearch)
 {
     fake.globals.time = 20.0f;
