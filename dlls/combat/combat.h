@@ -15,6 +15,61 @@ edict_t *BotSearchEnemy(BotRecord *pBot);
 // must be set.
 void BotAttackEnemy(BotRecord *pBot);
 
+// Weapon choice and firing.
+
+// Size of a weapon's class name in a selection row, terminator included.
+constexpr int WEAPON_SELECT_NAME_SIZE = 64;
+// Skill indexes a fire-delay row holds its random bounds for (0 strongest).
+constexpr int FIRE_DELAY_SKILLS = 5;
+
+// One row of a module's weapon-selection table: when a weapon may be used
+// and how it fires. Distances are world units, bands inclusive; delays are
+// seconds. A row whose id is 0 ends the table.
+struct weapon_select_t {
+    int id;                             // the game's weapon id (dmc: a single bit, 1 to 128)
+    char name[WEAPON_SELECT_NAME_SIZE]; // class name, sent as a command to select it
+    int skill_level;                    // usable by a bot whose skill index + 1 is at most this
+    float primary_min_distance;
+    float primary_max_distance;
+    float secondary_min_distance;
+    float secondary_max_distance;
+    int use_percent;                    // chance that the row is considered at all
+    bool can_use_underwater;            // usable with the bot's head under water
+    int primary_fire_percent;           // chance of trying the primary fire first
+    int min_primary_ammo;
+    int min_secondary_ammo;
+    bool primary_fire_hold;             // the button is pressed again every frame
+    bool secondary_fire_hold;
+    bool primary_fire_charge;           // held for the charge delay, then let go
+    bool secondary_fire_charge;
+    float primary_charge_delay;
+    float secondary_charge_delay;
+};
+
+// One row of a module's fire-delay table, belonging to the selection row at
+// the same position and carrying its id. The next shot comes after the base
+// delay plus a random value between the skill's minimum and maximum.
+struct fire_delay_t {
+    int id;
+    float primary_base_delay;
+    float primary_min_delay[FIRE_DELAY_SKILLS];
+    float primary_max_delay[FIRE_DELAY_SKILLS];
+    float secondary_base_delay;
+    float secondary_min_delay[FIRE_DELAY_SKILLS];
+    float secondary_max_delay[FIRE_DELAY_SKILLS];
+};
+
+// A module's two parallel tables, both ended by a row of id 0 (all of its
+// fields zero); both null for a module without tables.
+struct weapon_tables_t {
+    const weapon_select_t *select;
+    const fire_delay_t *delay;
+};
+
+// The weapon tables of a module by its mod_id; both null for 0 and for any
+// value outside the seven modules.
+weapon_tables_t WeaponTablesOf(int32_t module);
+
 // Grenades and tripmines.
 
 // Aims at tripmine_origin and fires; false when shoot_tripmine is clear or
