@@ -34,14 +34,14 @@ struct weapon_select_t {
     float secondary_min_distance;
     float secondary_max_distance;
     int use_percent;                    // chance that the row is considered at all
-    bool can_use_underwater;            // usable with the bot's head under water
+    bool8 can_use_underwater;           // usable with the bot's head under water
     int primary_fire_percent;           // chance of trying the primary fire first
     int min_primary_ammo;
     int min_secondary_ammo;
-    bool primary_fire_hold;             // the button is pressed again every frame
-    bool secondary_fire_hold;
-    bool primary_fire_charge;           // held for the charge delay, then let go
-    bool secondary_fire_charge;
+    bool8 primary_fire_hold;            // the button is pressed again every frame
+    bool8 secondary_fire_hold;
+    bool8 primary_fire_charge;          // held for the charge delay, then let go
+    bool8 secondary_fire_charge;
     float primary_charge_delay;
     float secondary_charge_delay;
 };
