@@ -70,6 +70,14 @@ struct weapon_tables_t {
 // value outside the seven modules.
 weapon_tables_t WeaponTablesOf(int32_t module);
 
+// Fires at the end of v_target (from the bot's eyes; its length is the
+// distance the rows' bands are held against) with the first weapon of the
+// module's table that the bot owns and may use, switching to it first.
+// Weapon choice 0 lets the table decide; any other id allows only that row,
+// at any distance. True when the bot fired, holds or charges its fire, or
+// waits for a charged or steadied shot; false when nothing could be used.
+bool BotUseWeapon(const Vector &v_target, BotRecord *pBot, int weapon_choice);
+
 // Grenades and tripmines.
 
 // Aims at tripmine_origin and fires; false when shoot_tripmine is clear or
