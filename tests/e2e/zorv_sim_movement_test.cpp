@@ -62,25 +62,7 @@ double BotsSum(const TestJson &report, const char *field, const char *member = n
     return sum;
 }
 
-class ZorvSimMovement : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-movement-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name.data();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::string dir_;
-};
+class ZorvSimMovement : public ZorvSimScratch {};
 
 // A figure that the bots of a level must show: at least once (a skill
 // used), or never (a death by lava or a fall).

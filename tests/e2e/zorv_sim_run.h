@@ -8,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 extern char **environ;
 
@@ -56,3 +60,25 @@ inline ToolRun TestRunTool(const char *path, const std::vector<std::string> &arg
     run.err = TestReadFile(err);
     return run;
 }
+
+// Each case gets an empty folder of its own for the tool's outputs, under
+// the system's temporary folder, removed afterwards.
+class ZorvSimScratch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-test-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir_ = name.data();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string dir_;
+};

@@ -72,23 +72,8 @@ std::string WaypointFile(const std::string &map, const std::vector<std::vector<f
 }
 
 // Each case gets an empty folder for the tool's outputs and its own maps.
-class ZorvSimTool : public ::testing::Test {
+class ZorvSimTool : public ZorvSimScratch {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-sim-test-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name.data();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // Runs the tool with args; standard output and error go to files.
     ToolRun Run(const std::vector<std::string> &args) { return TestRunTool(ZORV_SIM_TOOL_PATH, args, dir_); }
 
@@ -111,8 +96,6 @@ protected:
         WriteAll(maps + "/arena.ZORV_wpt", waypoints);
         return maps;
     }
-
-    std::string dir_;
 };
 
 const std::vector<std::string> kShortMatch = {"--game", "valve", "--map", "arena", "--bots", "2",
