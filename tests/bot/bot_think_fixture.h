@@ -126,6 +126,19 @@ protected:
         fake.solids.push_back({Vector(-4000, -4000, -52), Vector(edge, 4000, -36), nullptr, false});
     }
 
+    // A bot standing still on ground out to x = edge, facing +x: its first
+    // sample, then a frame 0.2 s later, when it is stuck.
+    void StandStuck(float edge)
+    {
+        GroundTo(edge);
+        walking = false;
+        fake.globals.time = 10.0f;
+        bot->edict->v.v_angle.y = 0.0f;
+        bot->edict->v.ideal_yaw = 0.0f;
+        Frame();
+        Frame(0.2f);
+    }
+
 private:
     using LongKey = std::pair<int, int>;
     using FloatKey = std::pair<float, float>;

@@ -605,14 +605,8 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
     for (float speed : {320.0f, 1.0f}) {   // any speed asked for of at least 1
         SCOPED_TRACE(speed);
         StartOver();
-        GroundTo();
         bot->max_speed = speed;
-        walking = false;
-        fake.globals.time = 10.0f;
-        bot->edict->v.v_angle.y = 0.0f;
-        bot->edict->v.ideal_yaw = 0.0f;
-        Frame();   // the first sample
-        Frame(0.2f);
+        StandStuck(4000.0f);
         EXPECT_TRUE(LastMove().buttons & IN_JUMP);
         EXPECT_EQ(bot->jump_time, Now());
         Frame(0.2f);
@@ -627,13 +621,7 @@ TEST_F(BotThinkTest, AStuckBotJumpsAtMostEveryTwoSecondsAndTurnsOtherwise)
 // the ground ending ahead, within that carry, it turns instead.
 TEST_F(BotThinkTest, AStuckBotDoesNotJumpTowardADrop)
 {
-    GroundTo(200.0f);
-    walking = false;
-    fake.globals.time = 10.0f;
-    bot->edict->v.v_angle.y = 0.0f;
-    bot->edict->v.ideal_yaw = 0.0f;
-    Frame();   // the first sample
-    Frame(0.2f);
+    StandStuck(200.0f);
     EXPECT_FALSE(LastMove().buttons & IN_JUMP);
     EXPECT_NE(bot->edict->v.ideal_yaw, 0.0f) << "it turns instead";
 }
