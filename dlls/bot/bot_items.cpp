@@ -259,21 +259,11 @@ bool InViewAndSight(const Vector &point, edict_t *pEdict)
     return UTIL_InViewCone(point, pEdict) && UTIL_IsVisible(point, pEdict);
 }
 
-// tfc: the other player is on the bot's team or on one allied to it.
-bool Friendly(int team, int other_team)
-{
-    if (other_team == team)
-        return true;
-    if (team < 0 || team >= MAX_TEAMS || other_team < 0 || other_team > 31)
-        return false;
-    return ((static_cast<uint32_t>(team_allies[team]) >> other_team) & 1u) != 0;
-}
-
 bool FriendlyMedic(edict_t *pEdict, edict_t *pOther, int team)
 {
     if (!pOther || pOther->free || pOther == pEdict || !UTIL_IsAlive(pOther))
         return false;
-    if (!Friendly(team, UTIL_PlayerTeam(pOther)) || pOther->v.playerclass != TFC_CLASS_MEDIC)
+    if (!TeamsFriendly(team, UTIL_PlayerTeam(pOther)) || pOther->v.playerclass != TFC_CLASS_MEDIC)
         return false;
     return InViewAndSight(UTIL_EyePosition(pOther), pEdict) &&
            (pOther->v.origin - pEdict->v.origin).Length() < MEDIC_RANGE;

@@ -211,9 +211,7 @@ bool BotIsFriendly(edict_t *pBot, edict_t *pOther)
     int32_t other_team = UTIL_PlayerTeam(pOther);
     if (team == other_team)
         return true;
-    if (mod_id != MOD_TFC || team < 0 || team >= MAX_TEAMS || other_team < 0 || other_team > 31)
-        return false;
-    return ((static_cast<uint32_t>(team_allies[team]) >> other_team) & 1u) != 0;
+    return mod_id == MOD_TFC && TeamsFriendly(team, other_team);
 }
 
 bool BotUseWeapon(const Vector &v_target, BotRecord *pBot, int weapon_choice)

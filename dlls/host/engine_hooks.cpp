@@ -128,16 +128,6 @@ static bool IsMedicCall(const char *sample)
     return sample && (std::strcmp(sample, "speech/saveme1.wav") == 0 || std::strcmp(sample, "speech/saveme2.wav") == 0);
 }
 
-// The caller is on the bot's team, or on a team the bot's team counts as allied.
-static bool IsFriendOf(int bot_team, int caller_team)
-{
-    if (bot_team == caller_team)
-        return true;
-    if (bot_team < 0 || bot_team >= MAX_TEAMS || caller_team < 0 || caller_team >= 32)
-        return false;
-    return ((static_cast<unsigned int>(team_allies[bot_team]) >> caller_team) & 1u) != 0;
-}
-
 // A medic or engineer bot near a teammate who calls for help takes the caller
 // as its target (of its medikit or spanner).
 static void AnswerMedicCall(edict_t *pCaller)
@@ -151,7 +141,7 @@ static void AnswerMedicCall(edict_t *pCaller)
             continue;
         if (pBot->v.playerclass != TFC_CLASS_MEDIC && pBot->v.playerclass != TFC_CLASS_ENGINEER)
             continue;
-        if (!IsFriendOf(UTIL_PlayerTeam(pBot), caller_team))
+        if (!TeamsFriendly(UTIL_PlayerTeam(pBot), caller_team))
             continue;
         float distance = (pBot->v.origin - pCaller->v.origin).Length();
         if (bot.enemy == nullptr && distance < 1000.0f && UTIL_IsVisible(caller_eyes, pBot)) {

@@ -65,16 +65,6 @@ static bool SeesFlag(edict_t *pEdict, edict_t *pFlag)
     return UTIL_InViewCone(pFlag->v.origin, pEdict) && UTIL_IsVisible(pFlag->v.origin, pEdict);
 }
 
-// tfc: the other player's team is the bot's own or one of its allies.
-static bool TfcFriendly(int team, int other_team)
-{
-    if (other_team == team)
-        return true;
-    if (team < 0 || team >= MAX_TEAMS || other_team < 0 || other_team > 31)
-        return false;
-    return (static_cast<uint32_t>(team_allies[team]) >> other_team) & 1u;
-}
-
 // tfc: the level lists the goal item as a flag the bot's team may take.
 static bool TfcFlagForTeam(edict_t *pFlag, int team)
 {
@@ -125,7 +115,7 @@ static bool TfcFlagsInSight(BotRecord *pBot, int team, bool *carrying)
             continue;
         edict_t *pOwner = pFlag->v.owner;
         if (!UTIL_IsNull(pOwner)) {
-            if (!TfcFriendly(team, UTIL_PlayerTeam(pOwner))) {
+            if (!TeamsFriendly(team, UTIL_PlayerTeam(pOwner))) {
                 ChaseCarrier(pBot, pOwner);
                 return true;
             }

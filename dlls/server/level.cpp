@@ -36,6 +36,15 @@ static char zorv_cvar_name[] = "ZORV_bot";
 static char zorv_cvar_value[] = "";
 static cvar_t zorv_cvar = {zorv_cvar_name, zorv_cvar_value, 0, 0.0f, nullptr};
 
+bool TeamsFriendly(int team, int other_team)
+{
+    if (other_team == team)
+        return true;
+    if (team < 0 || team >= MAX_TEAMS || other_team < 0 || other_team >= 32)
+        return false;
+    return ((static_cast<uint32_t>(team_allies[team]) >> other_team) & 1u) != 0;
+}
+
 static unsigned long HexId(const void *p)
 {
     return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));

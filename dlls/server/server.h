@@ -89,6 +89,9 @@ extern int team_class_limits[MAX_TEAMS];
 // tfc: per team, the bit set of allied teams; bit k stands for the team
 // numbered k counting from 0, as UTIL_PlayerTeam numbers them.
 extern int team_allies[MAX_TEAMS];
+// The other team is the team itself or one that team counts as allied;
+// numbers outside the tables are neither.
+bool TeamsFriendly(int team, int other_team);
 
 // tfc: an "item_tfgoal" carrying a flag, keycard or ball model.
 struct FlagGoal {
