@@ -345,3 +345,17 @@ void SimGameSyncClient(SimGamePlayer *player);
 
 // sim_game_commands.cpp: client commands.
 void SimGameClientCommand(edict_t *entity);
+
+// sim_game_log.cpp: the module's game log, one line per event through the
+// engine's logged alerts, which the simulator's report counts.
+enum SimGameFireMode { SIM_FIRE_PRIMARY = 0, SIM_FIRE_SECONDARY, SIM_FIRE_HELD, SIM_FIRE_CHARGED };
+// A shot, swing or throw by a player, with the fire mode it used.
+void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fire_mode);
+// Damage a player dealt to another with the named weapon (death-notice name).
+void SimGameLogHit(SimGamePlayer *attacker, SimGamePlayer *victim, const char *weapon, float damage);
+// A tfc hand grenade let go (slot 0 primary, 1 secondary).
+void SimGameLogGrenade(SimGamePlayer *thrower, int slot);
+// Health a medic gave a teammate; armour or health an engineer gave a
+// teammate or a building.
+void SimGameLogHeal(SimGamePlayer *medic, SimGamePlayer *patient, float amount);
+void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount);
