@@ -80,6 +80,14 @@ bool BotUseWeapon(const Vector &v_target, BotRecord *pBot, int weapon_choice);
 
 // Grenades and tripmines.
 
+// tfc: primes a grenade ("+gren1" or "+gren2", whichever the bot has; both:
+// either) to be let go 1.5 to 2 seconds from now; false outside tfc or
+// without grenades.
+bool BotGrenadeStart(BotRecord *pBot);
+// tfc: lets a primed grenade go ("-gren1" or "-gren2") once its release
+// time has come; nothing before, without one, or outside tfc.
+void BotGrenadeRelease(BotRecord *pBot);
+
 // Aims at tripmine_origin and fires; false when shoot_tripmine is clear or
 // nothing could be fired.
 bool BotAttackTripmine(BotRecord *pBot);

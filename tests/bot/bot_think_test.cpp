@@ -429,6 +429,8 @@ TEST_P(BotCarrierTest, AFlagCarrierSearchesRarely)
     bot->find_enemy_time = c.search_due ? Now() : Now() + 3.0f;
     bot->enemy = FakePlayer(2, "Enemy");
     bot->pause_time = Now() + 10.0f;
+    // Still reacting: the attack step leaves the enemy alone this frame.
+    bot->reaction_end_time = Now() + 10.0f;
     Draws(1, 100, {c.draw});
     Frame();
     EXPECT_EQ(bot->enemy != nullptr, c.keeps_enemy);
@@ -482,6 +484,7 @@ TEST_P(BotFootstepTest, HearsRunningPlayersNearBy)
         bot->carrying_flag = 1;
         bot->find_enemy_time = Now() + 10.0f;
         bot->enemy = FakePlayer(3, "Enemy");
+        bot->reaction_end_time = Now() + 10.0f;
     }
     Frame();
     EXPECT_FLOAT_EQ(bot->edict->v.ideal_yaw, c.heard ? 90.0f : 0.0f);
@@ -722,7 +725,9 @@ TEST_F(BotThinkTest, ATripmineThatCannotBeShotTurnsTheBotRound)
 {
     bot->see_tripmine = 1;
     bot->shoot_tripmine = 1;
-    bot->edict->v.ideal_yaw = 30.0f;
+    // The bot owns no handgun; it faces the mine, then turns away from it.
+    walking = false;
+    bot->tripmine_origin = UTIL_EyePosition(bot->edict) + Vector(86.6025f, 50.0f, 0.0f);
     bot->edict->v.v_angle.y = 30.0f;
     Frame();
     EXPECT_EQ(bot->see_tripmine, 0);
