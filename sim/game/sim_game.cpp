@@ -60,6 +60,12 @@ static void SimGameTouchEntry(edict_t *touched, edict_t *other)
         SimGameTouch(touched, other);
 }
 
+static void SimGameThinkEntry(edict_t *entity)
+{
+    if (SimGameLive())
+        SimGameEntityThink(entity);
+}
+
 static void SimGameUseEntry(edict_t *used, edict_t *other)
 {
     if (SimGameLive())
@@ -197,7 +203,6 @@ static int SimGameShouldCollide(edict_t *, edict_t *) { return 1; }
 // Entries without behaviour of their own do nothing (void) or keep their
 // derived answer.
 static void SimGameNothing0() {}
-static void SimGameNothing1(edict_t *) {}
 static void SimGameNothing2(edict_t *, edict_t *) {}
 
 static void SimGameInstall()
@@ -205,7 +210,7 @@ static void SimGameInstall()
     DLL_FUNCTIONS &impl = sim_game_impl;
     impl.pfnGameInit = SimGameInit;
     impl.pfnSpawn = SimGameSpawnEntry;
-    impl.pfnThink = SimGameNothing1;
+    impl.pfnThink = SimGameThinkEntry;
     impl.pfnUse = SimGameUseEntry;
     impl.pfnTouch = SimGameTouchEntry;
     impl.pfnBlocked = SimGameNothing2;

@@ -50,6 +50,17 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(weapon_shotgun) \
     X(weapon_crossbow) \
     X(weapon_rpg) \
+    X(weapon_gauss) \
+    X(weapon_egon) \
+    X(weapon_hornetgun) \
+    X(weapon_handgrenade) \
+    X(weapon_tripmine) \
+    X(weapon_snark) \
+    X(ammo_gaussclip) \
+    X(ammo_egonclip) \
+    X(grenade) \
+    X(monster_snark) \
+    X(monster_tripmine) \
     X(ammo_9mmclip) \
     X(ammo_glockclip) \
     X(ammo_9mmAR) \

@@ -30,6 +30,21 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_BULLETS, 1, 60.0f, 1, 0.0f, 8192.0f, 0.0f, 0.75f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
     {SIM_GAME_VALVE, 8, "weapon_rpg", 3, 0, "rockets", nullptr, 1, 1, 2.0f, 0, "models/w_rpg.mdl",
      {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 8192.0f, 250.0f, 1.5f, SIM_DMG_BLAST, "rpg_rocket"}, SIM_NO_FIRE},
+    // The gauss charge: damage is the full 200 after SIM_GAME_GAUSS_FULL_CHARGE.
+    {SIM_GAME_VALVE, 9, "weapon_gauss", 3, 1, "uranium", nullptr, -1, 20, 0.0f, 0, "models/w_gauss.mdl",
+     {SIM_ATTACK_BULLETS, 2, 20.0f, 1, 0.0f, 8192.0f, 0.0f, 0.2f, SIM_DMG_BULLET, nullptr},
+     {SIM_ATTACK_CHARGE, 1, 200.0f, 1, 0.0f, 8192.0f, 0.0f, 1.0f, SIM_DMG_BULLET, nullptr}},
+    {SIM_GAME_VALVE, 10, "weapon_egon", 3, 2, "uranium", nullptr, -1, 20, 0.0f, 0, "models/w_egon.mdl",
+     {SIM_ATTACK_HELD, 1, 14.0f, 1, 0.0f, 2048.0f, 0.0f, 0.1f, SIM_DMG_ENERGYBEAM, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 11, "weapon_hornetgun", 3, 3, "Hornets", nullptr, -1, 8, 0.0f, 6, "models/w_hgun.mdl",
+     {SIM_ATTACK_BULLETS, 1, 7.0f, 1, 0.02f, 8192.0f, 0.0f, 0.25f, SIM_DMG_BULLET, "hornet"},
+     {SIM_ATTACK_HELD, 1, 7.0f, 1, 0.1f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, "hornet"}},
+    {SIM_GAME_VALVE, 12, "weapon_handgrenade", 4, 0, "Hand Grenade", nullptr, -1, 5, 0.0f, 24, "models/w_grenade.mdl",
+     {SIM_ATTACK_GRENADE, 1, 100.0f, 1, 0.0f, 0.0f, 250.0f, 0.5f, SIM_DMG_BLAST, "grenade"}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 13, "weapon_tripmine", 4, 2, "Trip Mine", nullptr, -1, 1, 0.0f, 24, "models/v_tripmine.mdl",
+     {SIM_ATTACK_TRIPMINE, 1, 150.0f, 1, 0.0f, 128.0f, 375.0f, 0.3f, SIM_DMG_BLAST, "tripmine"}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 15, "weapon_snark", 4, 3, "Snarks", nullptr, -1, 5, 0.0f, 24, "models/w_sqknest.mdl",
+     {SIM_ATTACK_SNARK, 1, 10.0f, 1, 0.0f, 0.0f, 0.0f, 0.3f, SIM_DMG_SLASH, "snark"}, SIM_NO_FIRE},
     // tfc: no clips, every gun shoots from the store.
     {SIM_GAME_TFC, 5, "tf_weapon_axe", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(25.0f, 0.4f),
      SIM_NO_FIRE},
@@ -74,6 +89,8 @@ const int sim_game_weapon_count = sizeof(sim_game_weapons) / sizeof(sim_game_wea
 const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_VALVE, 1, "9mm", 250},      {SIM_GAME_VALVE, 2, "357", 36},  {SIM_GAME_VALVE, 3, "ARgrenades", 10},
     {SIM_GAME_VALVE, 4, "buckshot", 125}, {SIM_GAME_VALVE, 5, "bolts", 50}, {SIM_GAME_VALVE, 6, "rockets", 5},
+    {SIM_GAME_VALVE, 7, "uranium", 100},  {SIM_GAME_VALVE, 8, "Hornets", 8}, {SIM_GAME_VALVE, 9, "Hand Grenade", 10},
+    {SIM_GAME_VALVE, 10, "Trip Mine", 5}, {SIM_GAME_VALVE, 11, "Snarks", 15},
     {SIM_GAME_TFC, 1, "shells", 200},     {SIM_GAME_TFC, 2, "nails", 200}, {SIM_GAME_TFC, 3, "cells", 200},
     {SIM_GAME_TFC, 4, "rockets", 50},
 };
@@ -91,6 +108,12 @@ const SimGameItem sim_game_items[] = {
     {"weapon_shotgun", SIM_ITEM_WEAPON, "weapon_shotgun", nullptr, 0, "models/w_shotgun.mdl", 20.0f},
     {"weapon_crossbow", SIM_ITEM_WEAPON, "weapon_crossbow", nullptr, 0, "models/w_crossbow.mdl", 20.0f},
     {"weapon_rpg", SIM_ITEM_WEAPON, "weapon_rpg", nullptr, 0, "models/w_rpg.mdl", 20.0f},
+    {"weapon_gauss", SIM_ITEM_WEAPON, "weapon_gauss", nullptr, 0, "models/w_gauss.mdl", 20.0f},
+    {"weapon_egon", SIM_ITEM_WEAPON, "weapon_egon", nullptr, 0, "models/w_egon.mdl", 20.0f},
+    {"weapon_hornetgun", SIM_ITEM_WEAPON, "weapon_hornetgun", nullptr, 0, "models/w_hgun.mdl", 20.0f},
+    {"weapon_handgrenade", SIM_ITEM_WEAPON, "weapon_handgrenade", nullptr, 0, "models/w_grenade.mdl", 20.0f},
+    {"weapon_tripmine", SIM_ITEM_WEAPON, "weapon_tripmine", nullptr, 0, "models/v_tripmine.mdl", 20.0f},
+    {"weapon_snark", SIM_ITEM_WEAPON, "weapon_snark", nullptr, 0, "models/w_sqknest.mdl", 20.0f},
     {"ammo_9mmclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
     {"ammo_glockclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
     {"ammo_9mmAR", SIM_ITEM_AMMO, nullptr, "9mm", 50, "models/w_9mmARclip.mdl", 20.0f},
@@ -102,6 +125,8 @@ const SimGameItem sim_game_items[] = {
     {"ammo_357", SIM_ITEM_AMMO, nullptr, "357", 6, "models/w_357ammobox.mdl", 20.0f},
     {"ammo_crossbow", SIM_ITEM_AMMO, nullptr, "bolts", 5, "models/w_crossbow_clip.mdl", 20.0f},
     {"ammo_rpgclip", SIM_ITEM_AMMO, nullptr, "rockets", 2, "models/w_rpgammo.mdl", 20.0f},
+    {"ammo_gaussclip", SIM_ITEM_AMMO, nullptr, "uranium", 20, "models/w_gaussammo.mdl", 20.0f},
+    {"ammo_egonclip", SIM_ITEM_AMMO, nullptr, "uranium", 20, "models/w_chainammo.mdl", 20.0f},
     {"item_healthkit", SIM_ITEM_HEALTH, nullptr, nullptr, 15, "models/w_medkit.mdl", 30.0f},
     {"item_battery", SIM_ITEM_ARMOR, nullptr, nullptr, 15, "models/w_battery.mdl", 30.0f},
     {"item_health", SIM_ITEM_HEALTH, nullptr, nullptr, 25, "models/w_medkit.mdl", 30.0f},
@@ -152,6 +177,9 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"trigger_hurt", SIM_KIND_HURT},
     {"func_healthcharger", SIM_KIND_CHARGER},
     {"func_recharge", SIM_KIND_CHARGER},
+    {"grenade", SIM_KIND_GRENADE},
+    {"monster_snark", SIM_KIND_SNARK},
+    {"monster_tripmine", SIM_KIND_TRIPMINE},
 };
 const int sim_game_class_kind_count = sizeof(sim_game_class_kinds) / sizeof(sim_game_class_kinds[0]);
 

@@ -335,6 +335,11 @@ int SimGameSpawn(edict_t *entity)
         SimGameSpawnItem(record);
         SimGameListTouchable(record);
         break;
+    case SIM_KIND_GRENADE:
+    case SIM_KIND_SNARK:
+    case SIM_KIND_TRIPMINE:
+        SimGameSpawnLive(record);
+        break;
     case SIM_KIND_BRUSH:
     case SIM_KIND_VOLUME:
     case SIM_KIND_HURT:

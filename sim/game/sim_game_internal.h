@@ -30,6 +30,9 @@ enum SimGameKind {
     SIM_KIND_HURT,         // trigger_hurt
     SIM_KIND_CHARGER,      // func_healthcharger, func_recharge
     SIM_KIND_TFDETECT,     // tfc info_tfdetect: the team rules of the level
+    SIM_KIND_GRENADE,      // a thrown hand grenade ("grenade"), going off when its fuse ends
+    SIM_KIND_SNARK,        // a thrown "monster_snark", hunting the nearest player
+    SIM_KIND_TRIPMINE,     // "monster_tripmine" on a wall, its beam ahead
     SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
     SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
 };
@@ -40,6 +43,11 @@ enum SimGameAttack {
     SIM_ATTACK_MELEE,      // a short trace, then the nearest player in front within reach
     SIM_ATTACK_BULLETS,    // pellets traced along the view with spread
     SIM_ATTACK_EXPLOSIVE,  // traced to the first surface, then damage around that point
+    SIM_ATTACK_HELD,       // one pellet at each delay while the button stays down (a held fire)
+    SIM_ATTACK_CHARGE,     // charged while held, ammunition spent as it charges; fires on release
+    SIM_ATTACK_GRENADE,    // pin pulled on the press, a timed "grenade" thrown on release
+    SIM_ATTACK_SNARK,      // a "monster_snark" thrown ahead
+    SIM_ATTACK_TRIPMINE,   // a "monster_tripmine" put on the wall just ahead
 };
 
 // The engine's damage-type bits the module uses.
@@ -50,6 +58,13 @@ constexpr int SIM_DMG_FALL = 32;
 constexpr int SIM_DMG_DROWN = 16384;
 constexpr int SIM_DMG_BLAST = 64;
 constexpr int SIM_DMG_CLUB = 128;
+constexpr int SIM_DMG_SHOCK = 256;
+constexpr int SIM_DMG_ENERGYBEAM = 1024;
+constexpr int SIM_DMG_SLASH = 4;
+
+// Weapon flags of "WeaponList" the module acts on.
+constexpr int SIM_WEAPON_NOAUTOSWITCHEMPTY = 4; // kept in hand when empty (the hornets grow back)
+constexpr int SIM_WEAPON_EXHAUSTIBLE = 16;      // lost with its last round (grenades, mines, snarks)
 
 // One fire mode of a weapon.
 struct SimGameFire {
@@ -200,6 +215,21 @@ constexpr float SIM_GAME_CAPTURE_FRAGS = 10.0f;
 constexpr float SIM_GAME_MELEE_CONE = 0.7f;     // cosine of the widest angle a swing reaches
 constexpr float SIM_GAME_SPOT_CLEARANCE = 128.0f; // a spawn point is taken by a player this near
 constexpr float SIM_GAME_TELEFRAG_DAMAGE = 1000.0f; // kills through any class's health and armour
+constexpr float SIM_GAME_GAUSS_FULL_CHARGE = 1.5f;  // seconds to the full charge
+constexpr float SIM_GAME_GAUSS_CHARGE_AMMO = 0.1f;  // a round spent this often until then
+constexpr float SIM_GAME_GAUSS_OVERCHARGE = 10.0f;  // held longer, it hurts its holder
+constexpr float SIM_GAME_GAUSS_OVERCHARGE_DAMAGE = 50.0f;
+constexpr float SIM_GAME_GRENADE_FUSE = 3.0f;       // from the pulled pin
+constexpr float SIM_GAME_HORNET_GROW = 0.3f;        // a hornet grows back this often
+constexpr float SIM_GAME_HORNET_PAUSE = 0.5f;       // after a shot, before they grow back
+constexpr float SIM_GAME_TRIPMINE_ARM = 2.5f;       // a placed mine's beam comes on after this
+constexpr float SIM_GAME_TRIPMINE_BEAM = 2048.0f;
+constexpr float SIM_GAME_SNARK_LIFE = 15.0f;        // a snark pops this long after its throw
+constexpr float SIM_GAME_SNARK_SPEED = 300.0f;
+constexpr float SIM_GAME_SNARK_REACH = 32.0f;       // bites a player whose box is this near
+constexpr float SIM_GAME_SNARK_BITE_PAUSE = 0.5f;
+constexpr float SIM_GAME_SNARK_SIGHT = 1024.0f;
+constexpr float SIM_GAME_SNARK_POP_DAMAGE = 5.0f;
 
 // The private record of one entity, by entity index.
 struct SimGameEntity {
@@ -221,6 +251,14 @@ struct SimGameEntity {
     float next_charge;
     float last_use;
     bool listed;           // in the list the frame checks for touches
+    // Grenades, snarks and tripmines.
+    edict_t *thrower;      // the player who threw or placed it, null for the level's own
+    int thrower_serial;
+    float fuse;            // a grenade goes off, a snark pops at this time
+    bool spent;            // gone off (or popped): hurts and is hurt no more
+    Vector beam_end;       // a tripmine's beam: from its origin to here
+    float beam_fraction;   // the share of the beam's length clear when it armed; -1 not armed
+    float next_bite;       // a snark bites again from then on
 };
 
 // tfc team rules read from the level's info_tfdetect (zero: no limits).
@@ -261,6 +299,11 @@ struct SimGamePlayer {
     int sent_ammo[SIM_GAME_MAX_AMMO];
     int sent_weapon;
     int sent_clip;
+    // Fire held over frames: the gauss charge and the hand grenade's pin.
+    float charge_start;    // 0 when not charging
+    float next_charge_ammo;
+    float throw_start;     // 0 when no pin is pulled
+    float next_recharge;   // the next hornet grows back then
 };
 
 // The module's shared state.
@@ -387,6 +430,24 @@ void SimGameDamageEntity(edict_t *target, edict_t *attacker, const Vector &from,
                          const char *weapon);
 // The engine's think call for an entity of the module (its nextthink came).
 void SimGameEntityThink(edict_t *entity);
+// A grenade, snark or tripmine the level placed: live from its spawn (a
+// mine's beam comes on at once, along its angles).
+void SimGameSpawnLive(SimGameEntity *record);
+// Creates and starts a module entity of a class (grenade, monster_snark,
+// monster_tripmine) at a point, thrown by a player (null for none); fuse is
+// the seconds until a grenade goes off, a snark pops or a mine's beam comes
+// on. Null when the engine has no room.
+edict_t *SimGameLaunch(const char *classname, const Vector &origin, const Vector &angles, const Vector &velocity,
+                       SimGamePlayer *thrower, float fuse);
+// Damage around a point, falling off to nothing at the radius, to every
+// player and every entity that takes damage whose box lies within it and
+// that no wall shelters; survivors close by are dazzled.
+void SimGameBlastAt(edict_t *attacker, const char *weapon, float damage, float radius, int bits,
+                    const Vector &centre);
+// The game log's line of a tripmine going off: who set it off (0 for
+// nobody), by a shot or by walking into its beam, and how far from the mine
+// that player was.
+void SimGameLogTripmine(edict_t *mine, SimGamePlayer *by, bool by_beam, float distance);
 
 // sim_game_tfc.cpp: the tfc side of combat: hand grenades ("+gren1" primes,
 // "-gren1" throws), the medikit and the spanner on friends, and the

@@ -1,7 +1,10 @@
 // The stand-in game module's weapons: owning and selecting them (by class
 // name, by the id a user command carries), clips and reloading, and firing
 // on the attack buttons at each weapon's rate: melee swings, traced bullets
-// from the eyes along the view, and blasts where a shot meets a surface.
+// from the eyes along the view, blasts where a shot meets a surface, fire
+// held over frames (a beam, a charge let go, a grenade's pulled pin), and
+// thrown or placed entities (grenades, snarks, tripmines). Every shot is
+// logged with its fire mode and hurts whatever it meets, entities too.
 #include <algorithm>
 #include <cstring>
 
@@ -56,6 +59,8 @@ bool SimGameSelectWeapon(SimGamePlayer *player, int id)
         return true;
     player->current = id;
     player->reload_done = 0.0f;
+    player->charge_start = 0.0f;
+    player->throw_start = 0.0f;
     float ready = SimGameTime() + 0.5f;
     player->next_primary = std::max(player->next_primary, ready);
     player->next_secondary = std::max(player->next_secondary, ready);
@@ -127,13 +132,23 @@ static Vector SimGameNearestOnBox(const SimGamePlayer *player, const Vector &poi
                   std::max(mins.z, std::min(point.z, maxs.z)));
 }
 
-// The other live player the swing reaches: the one the short trace hits,
-// else the nearest in front of the eyes within reach.
-static SimGamePlayer *SimGameSwingTarget(SimGamePlayer *self, const Vector &eyes, const Vector &forward, float reach)
+// What a trace met when a shot can hurt it: anything but the shooter and
+// the world that takes damage.
+static edict_t *SimGameHurtable(edict_t *hit, const SimGamePlayer *self)
+{
+    if (!hit || hit == self->edict || SimGameIndexOf(hit) <= 0 || hit->v.takedamage == DAMAGE_NO)
+        return nullptr;
+    return hit;
+}
+
+// What the swing reaches: whatever the short trace hits, else the nearest
+// other live player in front of the eyes within reach.
+static edict_t *SimGameSwingTarget(SimGamePlayer *self, const Vector &eyes, const Vector &forward, float reach)
 {
     TraceResult tr = SimGameTrace(eyes, eyes + forward * reach, 0, self->edict);
-    SimGamePlayer *hit = tr.pHit ? SimGamePlayerOf(tr.pHit) : nullptr;
-    if (hit && hit != self && SimGameIsAlive(hit))
+    edict_t *hit = SimGameHurtable(tr.pHit, self);
+    SimGamePlayer *player = hit ? SimGamePlayerOf(hit) : nullptr;
+    if (hit && (!player || SimGameIsAlive(player)))
         return hit;
     SimGamePlayer *best = nullptr;
     float best_distance = reach;
@@ -150,7 +165,7 @@ static SimGamePlayer *SimGameSwingTarget(SimGamePlayer *self, const Vector &eyes
         best = other;
         best_distance = distance;
     }
-    return best;
+    return best ? best->edict : nullptr;
 }
 
 static const char *SimGameKillName(const SimGameWeapon *weapon, const SimGameFire &fire)
@@ -164,52 +179,87 @@ static const char *SimGameKillName(const SimGameWeapon *weapon, const SimGameFir
 static void SimGameSwing(SimGamePlayer *self, const SimGameWeapon *weapon, const SimGameFire &fire,
                          const Vector &eyes, const Vector &forward)
 {
-    SimGamePlayer *target = SimGameSwingTarget(self, eyes, forward, fire.range);
+    edict_t *target = SimGameSwingTarget(self, eyes, forward, fire.range);
     if (target)
-        SimGameDamage(target, self->edict, eyes, fire.damage, fire.damage_bits, SimGameKillName(weapon, fire));
+        SimGameDamageEntity(target, self->edict, eyes, fire.damage, fire.damage_bits, SimGameKillName(weapon, fire));
 }
 
-// Pellets along the view with random drift; each victim takes its pellets at once.
+// Pellets along the view with random drift; each entity hit takes its
+// pellets at once, in the order it was first hit.
 static void SimGameShoot(SimGamePlayer *self, const SimGameWeapon *weapon, const SimGameFire &fire,
-                         const Vector &eyes)
+                         const Vector &eyes, float damage_per_pellet)
 {
+    constexpr int most = 32;
+    edict_t *hit_entities[most];
+    float damage[most];
+    int hits = 0;
     globalvars_t *g = SimGlobals();
     Vector forward = g->v_forward, right = g->v_right, up = g->v_up;
-    float damage[SIM_GAME_MAX_PLAYERS + 1] = {0.0f};
-    for (int p = 0; p < fire.pellets; p++) {
+    for (int p = 0; p < fire.pellets && p < most; p++) {
         float sx = fire.spread > 0.0f ? SimEng().pfnRandomFloat(-fire.spread, fire.spread) : 0.0f;
         float sy = fire.spread > 0.0f ? SimEng().pfnRandomFloat(-fire.spread, fire.spread) : 0.0f;
         Vector direction = forward + right * sx + up * sy;
         TraceResult tr = SimGameTrace(eyes, eyes + direction * fire.range, 0, self->edict);
-        SimGamePlayer *hit = tr.pHit ? SimGamePlayerOf(tr.pHit) : nullptr;
-        if (hit && hit != self)
-            damage[hit - sim_game_players] += fire.damage;
+        edict_t *hit = SimGameHurtable(tr.pHit, self);
+        if (!hit)
+            continue;
+        int at = 0;
+        while (at < hits && hit_entities[at] != hit)
+            at++;
+        if (at == hits) {
+            hit_entities[hits] = hit;
+            damage[hits++] = 0.0f;
+        }
+        damage[at] += damage_per_pellet;
     }
-    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
-        if (damage[i] > 0.0f)
-            SimGameDamage(&sim_game_players[i], self->edict, eyes, damage[i], fire.damage_bits,
-                          SimGameKillName(weapon, fire));
-    }
+    for (int i = 0; i < hits; i++)
+        SimGameDamageEntity(hit_entities[i], self->edict, eyes, damage[i], fire.damage_bits,
+                            SimGameKillName(weapon, fire));
 }
 
-// Damage falls off with the distance from the centre to the nearest point of
-// each player's box; walls shelter; survivors close by are dazzled.
-static void SimGameBlast(SimGamePlayer *self, const char *name, const SimGameFire &fire, const Vector &centre)
+// The nearest point of an entity's box (a player's standing or ducking box).
+static Vector SimGameNearestOnEntity(edict_t *entity, const Vector &point)
 {
-    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
-        SimGamePlayer *other = &sim_game_players[i];
-        if (!SimGameIsAlive(other))
+    SimGamePlayer *player = SimGamePlayerOf(entity);
+    if (player)
+        return SimGameNearestOnBox(player, point);
+    Vector mins = entity->v.origin + entity->v.mins, maxs = entity->v.origin + entity->v.maxs;
+    return Vector(std::max(mins.x, std::min(point.x, maxs.x)), std::max(mins.y, std::min(point.y, maxs.y)),
+                  std::max(mins.z, std::min(point.z, maxs.z)));
+}
+
+// True when a blast may reach the entity of a record: a live player, or
+// another entity that takes damage and has not gone off yet.
+static bool SimGameInBlast(SimGameEntity *record)
+{
+    if (!record->edict || SimGameEntityOf(record->edict) != record)
+        return false;
+    SimGamePlayer *player = SimGamePlayerOf(record->edict);
+    if (player)
+        return SimGameIsAlive(player);
+    return record->kind != SIM_KIND_WORLD && !record->spent && record->edict->v.takedamage != DAMAGE_NO;
+}
+
+void SimGameBlastAt(edict_t *attacker, const char *weapon, float damage, float radius, int bits,
+                    const Vector &centre)
+{
+    if (!(radius > 0.0f))
+        return;
+    for (int i = 1; i < SIM_GAME_MAX_ENTITIES; i++) {
+        SimGameEntity *record = &sim_game_entities[i];
+        if (!SimGameInBlast(record))
             continue;
-        float distance = (SimGameNearestOnBox(other, centre) - centre).Length();
-        if (distance > fire.radius)
+        edict_t *other = record->edict;
+        float distance = (SimGameNearestOnEntity(other, centre) - centre).Length();
+        if (distance > radius)
             continue;
-        TraceResult tr = SimGameTrace(centre, other->edict->v.origin, 1, nullptr);
-        if (tr.flFraction < 1.0f && tr.pHit != other->edict)
+        TraceResult tr = SimGameTrace(centre, other->v.origin, 1, nullptr);
+        if (tr.flFraction < 1.0f && tr.pHit != other)
             continue;
-        SimGameDamage(other, self->edict, centre, fire.damage * (1.0f - distance / fire.radius), fire.damage_bits,
-                      name);
-        if (SimGameIsAlive(other) && distance < fire.radius * 0.5f)
-            SimGameSendScreenFade(other, 8192, 4096, 0, 255, 255, 255, 200);
+        SimGameDamageEntity(other, attacker, centre, damage * (1.0f - distance / radius), bits, weapon);
+        SimGamePlayer *player = SimGamePlayerOf(other);
+        if (player && SimGameIsAlive(player) && distance < radius * 0.5f)
+            SimGameSendScreenFade(player, 8192, 4096, 0, 255, 255, 255, 200);
     }
 }
 
@@ -221,7 +271,134 @@ static void SimGameExplode(SimGamePlayer *self, const SimGameWeapon *weapon, con
         return;
     Vector normal = tr.vecPlaneNormal;
     Vector back = normal.Length() > 0.0f ? normal * 2.0f : forward * -2.0f;
-    SimGameBlast(self, SimGameKillName(weapon, fire), fire, tr.vecEndPos + back);
+    SimGameBlastAt(self->edict, SimGameKillName(weapon, fire), fire.damage, fire.radius, fire.damage_bits,
+                   tr.vecEndPos + back);
+}
+
+// The log's fire mode of a shot.
+static int SimGameFireModeOf(const SimGameFire &fire, bool secondary)
+{
+    if (fire.attack == SIM_ATTACK_HELD)
+        return SIM_FIRE_HELD;
+    if (fire.attack == SIM_ATTACK_CHARGE)
+        return SIM_FIRE_CHARGED;
+    return secondary ? SIM_FIRE_SECONDARY : SIM_FIRE_PRIMARY;
+}
+
+// The eyes, with the engine's view vectors made from the view angles.
+static Vector SimGameAim(SimGamePlayer *self)
+{
+    entvars_t &v = self->edict->v;
+    SimEng().pfnMakeVectors(v.v_angle);
+    return v.origin + v.view_ofs;
+}
+
+// A tripmine on the wall within reach ahead; false when no wall is there.
+static bool SimGamePlaceMine(SimGamePlayer *self, const SimGameFire &fire)
+{
+    Vector eyes = SimGameAim(self);
+    Vector forward = SimGlobals()->v_forward;
+    TraceResult tr = SimGameTrace(eyes, eyes + forward * fire.range, 0, self->edict);
+    if (tr.flFraction >= 1.0f || !tr.pHit || tr.pHit->v.takedamage != DAMAGE_NO || SimGamePlayerOf(tr.pHit))
+        return false;
+    Vector normal = tr.vecPlaneNormal;
+    if (!(normal.Length() > 0.0f))
+        return false;
+    Vector angles;
+    SimEng().pfnVecToAngles(normal, angles);
+    return SimGameLaunch("monster_tripmine", tr.vecEndPos + normal * 8.0f, angles, Vector(), self,
+                         SIM_GAME_TRIPMINE_ARM) != nullptr;
+}
+
+// A snark thrown ahead when there is room for it.
+static bool SimGameThrowSnark(SimGamePlayer *self)
+{
+    Vector eyes = SimGameAim(self);
+    Vector forward = SimGlobals()->v_forward;
+    TraceResult tr = SimGameTrace(eyes + forward * 20.0f, eyes + forward * 64.0f, 0, self->edict);
+    if (tr.fAllSolid || tr.fStartSolid || tr.flFraction <= 0.25f)
+        return false;
+    Vector velocity = forward * 200.0f + self->edict->v.velocity;
+    return SimGameLaunch("monster_snark", tr.vecEndPos, Vector(0.0f, self->edict->v.v_angle.y, 0.0f), velocity, self,
+                         SIM_GAME_SNARK_LIFE) != nullptr;
+}
+
+// The pulled grenade leaves the hand, its fuse running from the pull; the
+// throw is raised a little and is the faster the higher it aims.
+static void SimGameThrowGrenade(SimGamePlayer *self, const SimGameWeapon *weapon)
+{
+    float now = SimGameTime();
+    float fuse = std::max(0.0f, self->throw_start + SIM_GAME_GRENADE_FUSE - now);
+    self->throw_start = 0.0f;
+    int *rounds = SimGameRounds(self, weapon, false);
+    if (!rounds || *rounds < weapon->primary.ammo_use)
+        return;
+    *rounds -= weapon->primary.ammo_use;
+    entvars_t &v = self->edict->v;
+    Vector angles = v.v_angle;
+    angles.x = std::max(-89.0f, std::min(89.0f, angles.x)) - 10.0f;
+    SimEng().pfnMakeVectors(angles);
+    Vector forward = SimGlobals()->v_forward;
+    float speed = std::min(500.0f, (90.0f - angles.x) * 4.0f);
+    Vector eyes = v.origin + v.view_ofs;
+    SimGameLaunch("grenade", eyes + forward * 16.0f, Vector(), forward * speed + v.velocity, self, fuse);
+    SimGameLogShot(self, weapon, SIM_FIRE_PRIMARY);
+    self->next_primary = self->next_secondary = now + weapon->primary.delay;
+}
+
+// The charge let go: damage grows with the time charged up to the full
+// charge; logged as a charged shot.
+static void SimGameReleaseCharge(SimGamePlayer *self, const SimGameWeapon *weapon)
+{
+    const SimGameFire &fire = weapon->secondary;
+    float now = SimGameTime();
+    float charged = std::min(1.0f, std::max(0.0f, now - self->charge_start) / SIM_GAME_GAUSS_FULL_CHARGE);
+    self->charge_start = 0.0f;
+    self->next_primary = self->next_secondary = now + fire.delay;
+    Vector eyes = SimGameAim(self);
+    SimGameLogShot(self, weapon, SIM_FIRE_CHARGED);
+    SimGameShoot(self, weapon, fire, eyes, fire.damage * charged);
+}
+
+// While the charge is held: a round goes at each step until the full
+// charge; an empty store lets it go; held too long, it hurts its holder
+// and ends unfired.
+static void SimGameChargeThink(SimGamePlayer *self, const SimGameWeapon *weapon, int buttons)
+{
+    float now = SimGameTime();
+    if (!(buttons & IN_ATTACK2)) {
+        SimGameReleaseCharge(self, weapon);
+        return;
+    }
+    int *rounds = SimGameRounds(self, weapon, true);
+    if (rounds && now >= self->next_charge_ammo && now < self->charge_start + SIM_GAME_GAUSS_FULL_CHARGE &&
+        *rounds > 0) {
+        (*rounds)--;
+        self->next_charge_ammo = now + SIM_GAME_GAUSS_CHARGE_AMMO;
+    }
+    if (!rounds || *rounds <= 0) {
+        SimGameReleaseCharge(self, weapon);
+        return;
+    }
+    if (now - self->charge_start > SIM_GAME_GAUSS_OVERCHARGE) {
+        self->charge_start = 0.0f;
+        self->next_primary = self->next_secondary = now + 1.0f;
+        SimGameDamage(self, nullptr, self->edict->v.origin, SIM_GAME_GAUSS_OVERCHARGE_DAMAGE, SIM_DMG_SHOCK, "world");
+    }
+}
+
+// A shot of a fire mode that hurts at once (swing, bullets, blast, a
+// frame of held fire).
+static void SimGameStrike(SimGamePlayer *self, const SimGameWeapon *weapon, const SimGameFire &fire)
+{
+    Vector eyes = SimGameAim(self);
+    Vector forward = SimGlobals()->v_forward;
+    if (fire.attack == SIM_ATTACK_MELEE)
+        SimGameSwing(self, weapon, fire, eyes, forward);
+    else if (fire.attack == SIM_ATTACK_BULLETS || fire.attack == SIM_ATTACK_HELD)
+        SimGameShoot(self, weapon, fire, eyes, fire.damage);
+    else if (fire.attack == SIM_ATTACK_EXPLOSIVE)
+        SimGameExplode(self, weapon, fire, eyes, forward);
 }
 
 static void SimGameShot(SimGamePlayer *self, const SimGameWeapon *weapon, bool secondary)
@@ -235,19 +412,27 @@ static void SimGameShot(SimGamePlayer *self, const SimGameWeapon *weapon, bool s
             SimGameStartReload(self, weapon);
         return;
     }
+    if (fire.attack == SIM_ATTACK_GRENADE) {
+        self->throw_start = now;
+        return;
+    }
+    if (fire.attack == SIM_ATTACK_CHARGE) {
+        *rounds -= fire.ammo_use;
+        self->charge_start = now;
+        self->next_charge_ammo = now + SIM_GAME_GAUSS_CHARGE_AMMO;
+        return;
+    }
+    self->next_primary = self->next_secondary = now + fire.delay;
+    if (fire.attack == SIM_ATTACK_TRIPMINE && !SimGamePlaceMine(self, fire))
+        return;
+    if (fire.attack == SIM_ATTACK_SNARK && !SimGameThrowSnark(self))
+        return;
     if (rounds)
         *rounds -= fire.ammo_use;
-    self->next_primary = self->next_secondary = now + fire.delay;
-    entvars_t &v = self->edict->v;
-    Vector eyes = v.origin + v.view_ofs;
-    SimEng().pfnMakeVectors(v.v_angle);
-    Vector forward = SimGlobals()->v_forward;
-    if (fire.attack == SIM_ATTACK_MELEE)
-        SimGameSwing(self, weapon, fire, eyes, forward);
-    else if (fire.attack == SIM_ATTACK_BULLETS)
-        SimGameShoot(self, weapon, fire, eyes);
-    else if (fire.attack == SIM_ATTACK_EXPLOSIVE)
-        SimGameExplode(self, weapon, fire, eyes, forward);
+    if (std::strcmp(weapon->name, "weapon_hornetgun") == 0)
+        self->next_recharge = now + SIM_GAME_HORNET_PAUSE;
+    SimGameLogShot(self, weapon, SimGameFireModeOf(fire, secondary));
+    SimGameStrike(self, weapon, fire);
 }
 
 // True when a weapon can shoot now or after a reload.
@@ -259,12 +444,18 @@ static bool SimGameHasRounds(const SimGamePlayer *player, const SimGameWeapon *w
     return clip > 0 || SimGameStore(player, weapon) > 0;
 }
 
-// An empty gun is put away for the owned weapon of the highest slot that
-// can still shoot.
+// A weapon used up with its last round (a grenade, a mine, a snark) is
+// gone; an empty gun is put away for the owned weapon of the highest slot
+// that can still shoot, unless it is kept in hand empty.
 static void SimGameSwitchFromEmpty(SimGamePlayer *player, const SimGameWeapon *weapon)
 {
-    if (SimGameHasRounds(player, weapon))
+    if (SimGameHasRounds(player, weapon) || (weapon->flags & SIM_WEAPON_NOAUTOSWITCHEMPTY) ||
+        player->throw_start > 0.0f)
         return;
+    if (weapon->flags & SIM_WEAPON_EXHAUSTIBLE) {
+        player->weapons &= ~SimGameBit(weapon->id);
+        player->edict->v.weapons = player->weapons;
+    }
     const SimGameWeapon *best = nullptr;
     for (int i = 0; i < sim_game_weapon_count; i++) {
         const SimGameWeapon *candidate = &sim_game_weapons[i];
@@ -276,6 +467,21 @@ static void SimGameSwitchFromEmpty(SimGamePlayer *player, const SimGameWeapon *w
     }
     if (best)
         SimGameSelectWeapon(player, best->id);
+    else if (!SimGameOwns(player, weapon->id))
+        player->current = 0;
+}
+
+// Hornets grow back in the hand, one at a time, a while after the last shot.
+static void SimGameGrowHornets(SimGamePlayer *player, const SimGameWeapon *weapon)
+{
+    if (std::strcmp(weapon->name, "weapon_hornetgun") != 0)
+        return;
+    int index = SimGameAmmoIndex(weapon->ammo1);
+    float now = SimGameTime();
+    if (index <= 0 || now < player->next_recharge || player->ammo[index] >= SimGameAmmoMax(index))
+        return;
+    player->ammo[index]++;
+    player->next_recharge = now + SIM_GAME_HORNET_GROW;
 }
 
 void SimGameWeaponsThink(SimGamePlayer *player)
@@ -284,11 +490,22 @@ void SimGameWeaponsThink(SimGamePlayer *player)
     if (!weapon)
         return;
     float now = SimGameTime();
+    int buttons = player->edict->v.button;
+    SimGameGrowHornets(player, weapon);
+    if (player->charge_start > 0.0f) {
+        SimGameChargeThink(player, weapon, buttons);
+        return;
+    }
+    if (player->throw_start > 0.0f) {
+        if (!(buttons & IN_ATTACK))
+            SimGameThrowGrenade(player, weapon);
+        SimGameSwitchFromEmpty(player, weapon);
+        return;
+    }
     if (player->reload_done > 0.0f && now >= player->reload_done)
         SimGameFinishReload(player, weapon);
     if (player->reload_done > 0.0f)
         return;
-    int buttons = player->edict->v.button;
     bool has_secondary = weapon->secondary.attack != SIM_ATTACK_NONE;
     if ((buttons & IN_ATTACK) && now >= player->next_primary)
         SimGameShot(player, weapon, false);

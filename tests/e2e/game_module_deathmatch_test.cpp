@@ -107,7 +107,10 @@ TEST_F(GameModuleDeathmatchTest, FirstFrameTellsTheClientItsWeaponsAmmunitionAnd
         {"weapon_crowbar", {-1, -1, -1, -1, 0, 0, 1, 0}},   {"weapon_9mmhandgun", {1, 250, -1, -1, 1, 0, 2, 0}},
         {"weapon_357", {2, 36, -1, -1, 1, 1, 3, 0}},        {"weapon_9mmAR", {1, 250, 3, 10, 2, 0, 4, 0}},
         {"weapon_shotgun", {4, 125, -1, -1, 2, 1, 7, 0}},   {"weapon_crossbow", {5, 50, -1, -1, 2, 2, 6, 0}},
-        {"weapon_rpg", {6, 5, -1, -1, 3, 0, 8, 0}},
+        {"weapon_rpg", {6, 5, -1, -1, 3, 0, 8, 0}},         {"weapon_gauss", {7, 100, -1, -1, 3, 1, 9, 0}},
+        {"weapon_egon", {7, 100, -1, -1, 3, 2, 10, 0}},     {"weapon_hornetgun", {8, 8, -1, -1, 3, 3, 11, 6}},
+        {"weapon_handgrenade", {9, 10, -1, -1, 4, 0, 12, 24}}, {"weapon_tripmine", {10, 5, -1, -1, 4, 2, 13, 24}},
+        {"weapon_snark", {11, 15, -1, -1, 4, 3, 15, 24}},
     };
     std::vector<const GmMessage *> list = Sent("WeaponList", one);
     ASSERT_EQ(list.size(), sizeof(expected) / sizeof(expected[0]));
