@@ -1,27 +1,266 @@
-// The stand-in game module's game log: a line per shot, hit, grenade, heal
-// and repair, sent as the engine's logged alerts. Players are named by
-// their entity index; the simulator's report reads these lines.
+// The stand-in game module's game log: a line per shot, hit, grenade, heal,
+// repair and measured reaction, sent as the engine's logged alerts. Players
+// are named by their entity index, 0 for nobody; the simulator's report
+// reads these lines:
+//   shot <shooter> "<weapon class>" <mode> <target> <distance> <teammate 0|1>
+//   hit <attacker> <victim> "<weapon class>" <damage>
+//   grenade <thrower> <slot 1|2>
+//   heal <medic> <patient> <amount>
+//   repair <engineer> "<class of what>" <amount>
+//   reaction <player> <enemy> <seconds>
+// A shot's target is the living player nearest the line of fire whose eyes
+// the shooter sees within SIM_GAME_LOG_AIM_CONE of the aim; its distance runs
+// from the shooter's eyes to the target's. A reaction runs from the frame in
+// which an enemy first comes into sight (the nearest enemy whose eyes are in
+// the player's 60-degree view cone and visible, while the player is not
+// fighting: no attack button pressed in the last second) to the first frame
+// in which the player presses an attack button aimed at that enemy; the
+// press, not the shot, ends it, so that a gun still being drawn or
+// reloaded does not count as slowness.
+#include <cmath>
+#include <cstring>
+
 #include "game/sim_game_internal.h"
 
 static const char *const sim_game_fire_modes[] = {"primary", "secondary", "held", "charged"};
+
+// Widest angle between the aim and the way to a player's eyes for a shot to
+// count as aimed at that player, degrees.
+constexpr float SIM_GAME_LOG_AIM_CONE = 15.0f;
+// A player that pressed an attack button this recently is fighting: no new
+// sight is timed.
+constexpr float SIM_GAME_LOG_FIGHTING = 1.0f;
+// Cosine of the half-angle of the view cone the bots see in (60 degrees).
+constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
+constexpr float SIM_GAME_LOG_PI = 3.14159265f;
+
+// What the log keeps per player for the reactions.
+struct SimGameSight {
+    int enemy;          // entity index of the enemy being timed, 0 none
+    float since;        // when it was first seen
+    int nearest;        // the nearest enemy in sight at the last frame, 0 none
+    float last_attack;  // when the player last pressed an attack button, negative never
+    edict_t *edict;     // the player's edict the record belongs to
+};
+
+static SimGameSight sim_game_sights[SIM_GAME_MAX_PLAYERS + 1];
 
 static int SimGameLogIndex(const SimGamePlayer *player)
 {
     return player ? static_cast<int>(player - sim_game_players) : 0;
 }
 
+static Vector SimGameEyes(const SimGamePlayer *player)
+{
+    return player->edict->v.origin + player->edict->v.view_ofs;
+}
+
+// The view's forward axis (pitch positive looks down).
+static Vector SimGameAimOf(const Vector &angles)
+{
+    float pitch = angles.x * SIM_GAME_LOG_PI / 180.0f, yaw = angles.y * SIM_GAME_LOG_PI / 180.0f;
+    return Vector(std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), -std::sin(pitch));
+}
+
+// True when the line between two eyes meets no wall (players and glass do
+// not block it), as the bots look.
+static bool SimGameSees(const SimGamePlayer *from, const SimGamePlayer *to)
+{
+    TraceResult tr{};
+    tr.flFraction = 1.0f;
+    SimEng().pfnTraceLine(SimGameEyes(from), SimGameEyes(to), 1 | 256, from->edict, &tr);
+    return tr.flFraction >= 1.0f;
+}
+
+// True for players of one tfc team; deathmatch has no teammates.
+static bool SimGameTeammates(const SimGamePlayer *a, const SimGamePlayer *b)
+{
+    return sim_game_mode == SIM_GAME_TFC && a->team != 0 && a->team == b->team;
+}
+
+// The player a shot is aimed at, or null: the smallest angle off the aim
+// within the cone, among the living others the shooter sees.
+static SimGamePlayer *SimGameShotTarget(SimGamePlayer *shooter)
+{
+    Vector eyes = SimGameEyes(shooter);
+    Vector aim = SimGameAimOf(shooter->edict->v.v_angle);
+    float best_cos = std::cos(SIM_GAME_LOG_AIM_CONE * SIM_GAME_LOG_PI / 180.0f);
+    SimGamePlayer *best = nullptr;
+    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
+        SimGamePlayer *other = &sim_game_players[i];
+        if (other == shooter || !SimGameIsAlive(other))
+            continue;
+        Vector to = SimGameEyes(other) - eyes;
+        float length = to.Length();
+        if (length <= 0.0f)
+            continue;
+        float cosine = (to.x * aim.x + to.y * aim.y + to.z * aim.z) / length;
+        if (cosine < best_cos || !SimGameSees(shooter, other))
+            continue;
+        best = other;
+        best_cos = cosine;
+    }
+    return best;
+}
+
+// The sight record of a player, fresh when its edict changed.
+static SimGameSight *SimGameSightOf(const SimGamePlayer *player)
+{
+    int index = SimGameLogIndex(player);
+    if (index < 1 || index > SIM_GAME_MAX_PLAYERS)
+        return nullptr;
+    SimGameSight *sight = &sim_game_sights[index];
+    float now = SimGameTime();
+    // A new player object, or a level whose clock started again.
+    if (sight->edict != player->edict || sight->since > now || sight->last_attack > now)
+        *sight = SimGameSight{0, 0.0f, 0, -1000.0f, player->edict};
+    return sight;
+}
+
 void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fire_mode)
 {
-    if (!shooter || !weapon || fire_mode < SIM_FIRE_PRIMARY || fire_mode > SIM_FIRE_CHARGED)
+    if (!shooter || !shooter->edict || !weapon || fire_mode < SIM_FIRE_PRIMARY || fire_mode > SIM_FIRE_CHARGED)
         return;
-    SimEng().pfnAlertMessage(at_logged, "shot %d \"%s\" %s\n", SimGameLogIndex(shooter), weapon->name,
-                             sim_game_fire_modes[fire_mode]);
+    SimGamePlayer *target = SimGameShotTarget(shooter);
+    float distance = target ? (SimGameEyes(target) - SimGameEyes(shooter)).Length() : 0.0f;
+    bool teammate = target && SimGameTeammates(shooter, target);
+    SimEng().pfnAlertMessage(at_logged, "shot %d \"%s\" %s %d %.1f %d\n", SimGameLogIndex(shooter), weapon->name,
+                             sim_game_fire_modes[fire_mode], SimGameLogIndex(target), static_cast<double>(distance),
+                             teammate ? 1 : 0);
+}
+
+// True when a player sees an enemy's eyes in its view cone (the body's
+// facing, flat, as the bots judge it).
+static bool SimGameInView(const SimGamePlayer *player, const SimGamePlayer *enemy)
+{
+    const Vector &angles = player->edict->v.angles;
+    Vector facing = SimGameAimOf(Vector(angles.x, angles.y, 0.0f));
+    Vector to = SimGameEyes(enemy) - player->edict->v.origin;
+    float flat = to.Length2D();
+    if (flat <= 0.0f)
+        return false;
+    return (to.x * facing.x + to.y * facing.y) / flat > SIM_GAME_LOG_VIEW_CONE;
+}
+
+static bool SimGameIsEnemy(const SimGamePlayer *player, const SimGamePlayer *other)
+{
+    return other != player && SimGameIsAlive(other) && !SimGameTeammates(player, other);
+}
+
+// The nearest enemy in the player's view cone whose eyes it sees, as a bot
+// picks its target; 0 for none. Walls are traced nearest first, so that a
+// player in the open costs one trace.
+static int SimGameNearestInSight(const SimGamePlayer *player)
+{
+    int order[SIM_GAME_MAX_PLAYERS];
+    float distance[SIM_GAME_MAX_PLAYERS];
+    int count = 0;
+    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
+        const SimGamePlayer *other = &sim_game_players[i];
+        if (!SimGameIsEnemy(player, other) || !SimGameInView(player, other))
+            continue;
+        float d = (other->edict->v.origin - player->edict->v.origin).Length();
+        int k = count++;
+        for (; k > 0 && distance[k - 1] > d; k--) {   // equal distances keep the lower index first
+            order[k] = order[k - 1];
+            distance[k] = distance[k - 1];
+        }
+        order[k] = i;
+        distance[k] = d;
+    }
+    for (int k = 0; k < count; k++) {
+        if (SimGameSees(player, &sim_game_players[order[k]]))
+            return order[k];
+    }
+    return 0;
+}
+
+// True while the timed enemy is still alive, in the view cone and seen.
+static bool SimGameStillSeen(const SimGamePlayer *player, int enemy, int nearest)
+{
+    if (enemy == nearest)
+        return true;
+    const SimGamePlayer *other = &sim_game_players[enemy];
+    return SimGameIsEnemy(player, other) && SimGameInView(player, other) && SimGameSees(player, other);
+}
+
+// An attack button pressed while an enemy is timed ends the timing: when the
+// aim is on that enemy the reaction is logged.
+static void SimGameEndReaction(SimGamePlayer *player, SimGameSight *sight, float now)
+{
+    const SimGamePlayer *target = SimGameShotTarget(player);
+    if (target && SimGameLogIndex(target) == sight->enemy)
+        SimEng().pfnAlertMessage(at_logged, "reaction %d %d %.3f\n", SimGameLogIndex(player), sight->enemy,
+                                 static_cast<double>(now - sight->since));
+    sight->enemy = 0;
+}
+
+void SimGameLogSight(SimGamePlayer *player)
+{
+    SimGameSight *sight = player && player->edict ? SimGameSightOf(player) : nullptr;
+    if (!sight)
+        return;
+    if (!SimGameIsAlive(player)) {
+        sight->enemy = 0;
+        sight->nearest = 0;
+        return;
+    }
+    float now = SimGameTime();
+    int nearest = SimGameNearestInSight(player);
+    // Only an enemy that comes into sight starts a timing: one already seen
+    // while the player fought is not timed when the fight ends.
+    bool fresh = nearest != 0 && nearest != sight->nearest;
+    sight->nearest = nearest;
+    bool attacking = (player->edict->v.button & (IN_ATTACK | IN_ATTACK2)) != 0;
+    if (sight->enemy != 0) {
+        if (attacking)
+            SimGameEndReaction(player, sight, now);
+        else if (!SimGameStillSeen(player, sight->enemy, nearest))
+            sight->enemy = 0;   // lost before the first shot: the next sight starts anew
+    } else if (fresh && !attacking && now - sight->last_attack >= SIM_GAME_LOG_FIGHTING) {
+        sight->enemy = nearest;
+        sight->since = now;
+    }
+    if (attacking)
+        sight->last_attack = now;
+}
+
+// The weapon class a death-notice name belongs to: the weapon in the
+// attacker's hand when one of its fire modes carries that name (a blast
+// counts for the gun that fired it), else the first of the game's weapons
+// that does, else the name as given.
+static const char *SimGameHitWeapon(const SimGamePlayer *attacker, const char *name)
+{
+    auto carries = [name](const SimGameWeapon *weapon) {
+        if (!weapon || weapon->mode != sim_game_mode)
+            return false;
+        const SimGameFire *modes[2] = {&weapon->primary, &weapon->secondary};
+        for (const SimGameFire *fire : modes) {
+            if (fire->attack == SIM_ATTACK_NONE)
+                continue;
+            const char *under = std::strstr(weapon->name, "weapon_");
+            const char *kill = fire->kill_name ? fire->kill_name : (under ? under + 7 : weapon->name);
+            if (std::strcmp(kill, name) == 0 || std::strcmp(weapon->name, name) == 0)
+                return true;
+        }
+        return false;
+    };
+    const SimGameWeapon *held = SimGameWeaponById(attacker->current);
+    if (carries(held))
+        return held->name;
+    for (int i = 0; i < sim_game_weapon_count; i++) {
+        if (carries(&sim_game_weapons[i]))
+            return sim_game_weapons[i].name;
+    }
+    return name;
 }
 
 void SimGameLogHit(SimGamePlayer *attacker, SimGamePlayer *victim, const char *weapon, float damage)
 {
+    if (!attacker || !victim || !attacker->edict)
+        return;
     SimEng().pfnAlertMessage(at_logged, "hit %d %d \"%s\" %.1f\n", SimGameLogIndex(attacker), SimGameLogIndex(victim),
-                             weapon ? weapon : "", damage);
+                             SimGameHitWeapon(attacker, weapon ? weapon : ""), static_cast<double>(damage));
 }
 
 void SimGameLogGrenade(SimGamePlayer *thrower, int slot)
@@ -31,11 +270,13 @@ void SimGameLogGrenade(SimGamePlayer *thrower, int slot)
 
 void SimGameLogHeal(SimGamePlayer *medic, SimGamePlayer *patient, float amount)
 {
-    SimEng().pfnAlertMessage(at_logged, "heal %d %d %.1f\n", SimGameLogIndex(medic), SimGameLogIndex(patient), amount);
+    SimEng().pfnAlertMessage(at_logged, "heal %d %d %.1f\n", SimGameLogIndex(medic), SimGameLogIndex(patient),
+                             static_cast<double>(amount));
 }
 
 void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount)
 {
     const char *classname = what ? SimGameString(what->v.classname) : "";
-    SimEng().pfnAlertMessage(at_logged, "repair %d \"%s\" %.1f\n", SimGameLogIndex(engineer), classname, amount);
+    SimEng().pfnAlertMessage(at_logged, "repair %d \"%s\" %.1f\n", SimGameLogIndex(engineer), classname,
+                             static_cast<double>(amount));
 }

@@ -341,6 +341,7 @@ void SimGameDamage(SimGamePlayer *victim, edict_t *attacker, const Vector &from,
     v.dmg_take += static_cast<float>(health);
     v.dmg_save += static_cast<float>(armor);
     SimGameSendDamage(victim, armor, health, bits, from);
+    SimGameLogHit(source, victim, weapon, amount);
     if (v.health <= 0.0f)
         SimGameKilled(victim, attacker, weapon);
 }
@@ -450,6 +451,7 @@ void SimGamePostThink(edict_t *entity)
     SimGamePlayer *player = SimGamePlayerOf(entity);
     if (!player || !player->connected)
         return;
+    SimGameLogSight(player);
     if (SimGameIsAlive(player)) {
         SimGameWeaponsThink(player);
         SimGameFallThink(player);
