@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/sim_engine.h"
+#include "engine/sim_internal.h"
 
 static std::string SimFormatV(const char *format, va_list args)
 {
@@ -55,6 +55,12 @@ static void SimAlertMessage(ALERT_TYPE level, const char *format, ...)
     va_end(args);
     SimRecordFormatted(61, SimValueOf(level), format, text);
     sim_engine.alerts.push_back({static_cast<int>(level), text});
+    if (level == at_logged) {
+        // The game's log joins the event log, in order with the kills.
+        SimEvent event = SimMakeEvent(SIM_EVENT_GAME_LOG, 0);
+        event.text = text.substr(0, text.find_last_not_of('\n') + 1);
+        SimLogEvent(event);
+    }
 }
 
 // The file handle is only recorded, never written through.

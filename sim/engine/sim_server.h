@@ -108,6 +108,7 @@ enum SimEventKind {
     SIM_EVENT_KILL = 2,        // "DeathMsg" to all: player the killer (0 the world), other the victim, text the weapon
     SIM_EVENT_CHAT = 3,        // "SayText": player the speaker, text the line without its colour mark and line feed
     SIM_EVENT_LEVEL = 4,       // a level started: text its map name
+    SIM_EVENT_GAME_LOG = 5,    // a line of the game's log (a logged alert): text the line without its line feed
 };
 
 // One event.
