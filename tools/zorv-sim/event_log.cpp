@@ -21,6 +21,34 @@ static std::string ToolKillLine(const ToolEvent &event)
     return event.who + " killed " + event.other + weapon;
 }
 
+// A shot: the weapon with its mode, then whom it was aimed at and how far.
+static std::string ToolShotLine(const ToolEvent &event)
+{
+    std::string line = event.who + " shot " + event.text + " at ";
+    if (event.other.empty())
+        return line + "nobody";
+    return line + (event.teammate ? "teammate " : "") + event.other + " (" + ToolNumber(event.value, 1) + " units)";
+}
+
+// The game log's other lines.
+static std::string ToolCombatLine(const ToolEvent &event)
+{
+    switch (event.kind) {
+    case TOOL_EVENT_SHOT:
+        return ToolShotLine(event);
+    case TOOL_EVENT_HIT:
+        return event.who + " hit " + event.other + " with " + event.text + " (" + ToolNumber(event.value, 1) + ")";
+    case TOOL_EVENT_GRENADE:
+        return event.who + " threw grenade " + ToolNumber(event.value, 0);
+    case TOOL_EVENT_HEAL:
+        return event.who + " healed " + event.other + " (+" + ToolNumber(event.value, 1) + ")";
+    case TOOL_EVENT_REPAIR:
+        return event.who + " repaired " + event.text + " (+" + ToolNumber(event.value, 1) + ")";
+    default:
+        return event.who + " reacted to " + event.other + " in " + ToolNumber(event.value, 3) + " s";
+    }
+}
+
 std::string ToolEventLine(const ToolEvent &event)
 {
     std::string kind = event.bot ? "bot" : "human";
@@ -41,6 +69,13 @@ std::string ToolEventLine(const ToolEvent &event)
         if (event.who.empty())
             return ToolStamp(event.time) + "server console: " + event.other;
         return ToolStamp(event.time) + event.who + " typed: " + event.other;
+    case TOOL_EVENT_SHOT:
+    case TOOL_EVENT_HIT:
+    case TOOL_EVENT_GRENADE:
+    case TOOL_EVENT_HEAL:
+    case TOOL_EVENT_REPAIR:
+    case TOOL_EVENT_REACTION:
+        return ToolStamp(event.time) + ToolCombatLine(event);
     default:
         return ToolStamp(event.time) + event.text;
     }

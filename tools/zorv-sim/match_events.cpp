@@ -1,6 +1,7 @@
 // The engine's events turned into the match's records and log lines:
-// players joining and leaving, kills announced to all, chat lines and
-// level starts.
+// players joining and leaving, kills announced to all, chat lines, level
+// starts and the game's log lines (shots, hits, grenades, heals, repairs,
+// reactions).
 #include "zorv_sim.h"
 
 // A client's name as the log shows it; a nameless one by its slot.
@@ -34,6 +35,7 @@ static void ToolHandleKill(ToolMatch *match, const ToolPendingEvent &pending, FI
     if (event.player > 0 && event.player == event.other)
         line.who = line.other;
     ToolRecordKill(match, line.who, line.other, pending.where, pending.cause);
+    ToolRecordKillWeapon(match, line.who, line.other, pending.cause, line.text);
     ToolLogEvent(match, line, out);
 }
 
@@ -74,6 +76,13 @@ void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent 
     }
     case SIM_EVENT_LEVEL:
         ToolHandleLevel(match, slots, event, out);
+        break;
+    case SIM_EVENT_GAME_LOG:
+        if (pending.line_read) {
+            ToolEvent line = ToolGameLineEvent(pending.line, static_cast<float>(event.elapsed));
+            ToolRecordGameEvent(match, line);
+            ToolLogEvent(match, line, out);
+        }
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 // players and turning the engine's events into log lines; progress goes to
 // a terminal only. The server is stopped and its folder removed at the end.
 #include <cmath>
+#include <cstring>
 
 #include "engine/sim_profile.h"
 #include "zorv_sim.h"
@@ -40,10 +41,39 @@ static int ToolKillCause(const SimEvent &event)
     return ToolDeathCauseOf(weapon, weapon ? 0 : ToolFatalDamageBits(event));
 }
 
+// The name of the client in a slot now, empty for none.
+static std::string ToolSlotName(int index, bool *bot)
+{
+    if (index < 1 || index > SIM_MAX_CLIENTS || !sim_server.clients[index].active)
+        return std::string();
+    const SimClient &client = sim_server.clients[index];
+    *bot = client.fake;
+    std::string name(client.name, strnlen(client.name, sizeof(client.name)));
+    return name.empty() ? "#" + std::to_string(index) : name;
+}
+
+// A game-log line read and its players named while they are still there;
+// a line that does not read is dropped.
+static void ToolReadGameLine(ToolPendingEvent *pending)
+{
+    const std::string &text = pending->event.text;
+    ToolNamedLine &named = pending->line;
+    if (!ToolParseGameLine(text.data(), text.size(), &named.line))
+        return;
+    named.player = ToolSlotName(named.line.player, &named.player_bot);
+    named.other = ToolSlotName(named.line.other, &named.other_bot);
+    pending->line_read = !named.player.empty();
+}
+
 static void ToolQueueEvent(const SimEvent &event, void *user)
 {
     ToolPendingEvent pending;
     pending.event = event;
+    if (event.kind == SIM_EVENT_GAME_LOG) {
+        ToolReadGameLine(&pending);
+        if (!pending.line_read)
+            return;
+    }
     if (event.kind == SIM_EVENT_KILL && event.other > 0) {
         pending.where = SimPlayer(event.other).origin;
         pending.cause = ToolKillCause(event);

@@ -1,6 +1,6 @@
 // The JSON report of a match: the options that shaped it, one object per
-// player and the match totals. Texts are escaped so that any name gives
-// valid JSON; numbers have a fixed count of decimals.
+// player (with its combat figures) and the match totals. Texts are escaped
+// so that any name gives valid JSON; numbers have a fixed count of decimals.
 #include <cstdio>
 
 #include "zorv_sim.h"
@@ -62,6 +62,31 @@ static std::string ToolJsonMovement(const ToolMatch &match, const ToolPlayer &fi
            ToolJsonField("deaths_by", ToolJsonDeathsBy(figures.deaths_by), last);
 }
 
+// Counts by name, as one object with its names in order.
+static std::string ToolJsonCounts(const std::map<std::string, int> &counts)
+{
+    std::string out;
+    for (const auto &entry : counts)
+        out += (out.empty() ? "" : ", ") + ToolJsonText(entry.first) + ": " + std::to_string(entry.second);
+    return "{" + out + "}";
+}
+
+// The combat figures, the same for a player and the totals; the mean
+// reaction is null without a reaction measured.
+static std::string ToolJsonCombat(const ToolPlayer &figures)
+{
+    std::string mean =
+        figures.reactions > 0 ? ToolNumber(figures.reaction_sum / figures.reactions, 3) : std::string("null");
+    return ToolJsonField("shots", ToolJsonCounts(figures.shots)) + ToolJsonField("hits", ToolJsonCounts(figures.hits)) +
+           ToolJsonField("kills_by", ToolJsonCounts(figures.kills_by)) +
+           ToolJsonField("deaths_by_weapon", ToolJsonCounts(figures.deaths_by_weapon)) +
+           ToolJsonField("reaction_seconds_mean", mean) +
+           ToolJsonField("grenades_thrown", std::to_string(figures.grenades_thrown)) +
+           ToolJsonField("heals", std::to_string(figures.heals)) +
+           ToolJsonField("repairs", std::to_string(figures.repairs)) +
+           ToolJsonField("shots_at_teammates", std::to_string(figures.shots_at_teammates));
+}
+
 static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &player)
 {
     return "    {" + ToolJsonField("name", ToolJsonText(player.name)) +
@@ -70,8 +95,8 @@ static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &play
            ToolJsonField("team", std::to_string(player.team)) +
            ToolJsonField("frags", std::to_string(player.frags)) +
            ToolJsonField("deaths", std::to_string(player.deaths)) +
-           ToolJsonField("distance", ToolNumber(player.distance, 1)) +
-           ToolJsonMovement(match, player, player.reached_count, true) + "}";
+           ToolJsonField("distance", ToolNumber(player.distance, 1)) + "\n     " + ToolJsonCombat(player) +
+           "\n     " + ToolJsonMovement(match, player, player.reached_count, true) + "}";
 }
 
 // Distinct waypoints reached by anyone.
@@ -106,7 +131,7 @@ static std::string ToolJsonTotals(const ToolMatch &match)
            ToolJsonField("humans", std::to_string(match.players.size() - static_cast<size_t>(bots))) +
            ToolJsonField("frags", std::to_string(sum.frags)) + ToolJsonField("deaths", std::to_string(sum.deaths)) +
            ToolJsonField("kills", std::to_string(match.kill_count)) + ToolJsonField("suicides", std::to_string(match.suicides)) +
-           ToolJsonField("distance", ToolNumber(sum.distance, 1)) + "\n    " +
+           ToolJsonField("distance", ToolNumber(sum.distance, 1)) + "\n    " + ToolJsonCombat(sum) + "\n    " +
            ToolJsonMovement(match, sum, ToolReachedByAnyone(match), false) + "\n    " +
            ToolJsonField("chat_lines", std::to_string(ToolCountEvents(match, TOOL_EVENT_CHAT))) +
            ToolJsonField("level_changes", std::to_string(match.levels.empty() ? 0 : match.levels.size() - 1), true) + "}\n";

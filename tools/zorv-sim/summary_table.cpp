@@ -2,9 +2,10 @@
 // the order they first appeared (seconds alive, paused, observing and
 // stuck, climbs,
 // rides, ways out of water, doors, jumps up, crawls, stairs, goals, flags
-// taken and captured, deaths by cause among them), then the match totals
-// with the goals by kind. Also the fixed
+// taken and captured, deaths by cause, kills by weapon), then the match
+// totals with the goals by kind and the combat figures. Also the fixed
 // number format every output of the tool uses.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -49,12 +50,27 @@ static std::string ToolFlagsText(const ToolPlayer &player)
     return std::to_string(player.moves[TOOL_MOVE_FLAG_TAKEN]) + "/" + std::to_string(player.moves[TOOL_MOVE_FLAG_CAPTURED]);
 }
 
+// Kills by weapon, the most used first (names in order among equals);
+// "-" for none.
+static std::string ToolKillsByText(const std::map<std::string, int> &kills_by)
+{
+    std::vector<std::pair<std::string, int>> order(kills_by.begin(), kills_by.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const std::pair<std::string, int> &a, const std::pair<std::string, int> &b) {
+                         return a.second > b.second;
+                     });
+    std::string text;
+    for (const auto &entry : order)
+        text += (text.empty() ? "" : ", ") + entry.first + " " + std::to_string(entry.second);
+    return text.empty() ? "-" : text;
+}
+
 static std::string ToolSummaryRow(const ToolMatch &match, const ToolPlayer &player)
 {
     const int *moves = player.moves;
-    char row[400];
+    char row[512];
     std::snprintf(row, sizeof(row),
-                  "%-20s %-5s %5s %6d %6d %10s %9d %6s %6s %8s %6s %7d %5d %5d %5d %5d %6d %6d %5d %5s  %s\n",
+                  "%-20s %-5s %5s %6d %6d %10s %9d %6s %6s %8s %6s %7d %5d %5d %5d %5d %6d %6d %5d %5s  %-16s  %s\n",
                   ToolColumn(player.name, 20).c_str(), player.bot ? "bot" : "human", ToolSkillText(player).c_str(),
                   player.frags, player.deaths, ToolNumber(player.distance, 0).c_str(), player.reached_count,
                   ToolNumber(ToolFrameSeconds(match, player.frames_alive), 0).c_str(),
@@ -63,7 +79,7 @@ static std::string ToolSummaryRow(const ToolMatch &match, const ToolPlayer &play
                   ToolNumber(player.seconds_stuck, 0).c_str(), moves[TOOL_MOVE_LADDER], moves[TOOL_MOVE_LIFT],
                   moves[TOOL_MOVE_WATER_EXIT], moves[TOOL_MOVE_DOOR], moves[TOOL_MOVE_JUMP_UP], moves[TOOL_MOVE_CRAWL],
                   moves[TOOL_MOVE_STAIRS], player.goals_reached, ToolFlagsText(player).c_str(),
-                  ToolDeathsByText(player.deaths_by).c_str());
+                  ToolDeathsByText(player.deaths_by).c_str(), ToolKillsByText(player.kills_by).c_str());
     return row;
 }
 
@@ -78,6 +94,26 @@ static std::string ToolGoalsByText(const ToolPlayer &sum)
         text += (kind ? ", " : "") + std::to_string(sum.goals_by[kind]) + " " + name;
     }
     return text;
+}
+
+static int ToolCountsSum(const std::map<std::string, int> &counts)
+{
+    int sum = 0;
+    for (const auto &entry : counts)
+        sum += entry.second;
+    return sum;
+}
+
+// The combat totals: shots, hits, grenades, heals and repairs, the mean
+// reaction, then the kills by weapon.
+static std::string ToolCombatTotals(const ToolPlayer &sum)
+{
+    std::string mean = sum.reactions > 0 ? ToolNumber(sum.reaction_sum / sum.reactions, 3) + " s" : "-";
+    return std::to_string(ToolCountsSum(sum.shots)) + " shots (" + std::to_string(sum.shots_at_teammates) +
+           " at teammates, " + std::to_string(sum.shots_at_nobody) + " at nobody), " +
+           std::to_string(ToolCountsSum(sum.hits)) + " hits, " + std::to_string(sum.grenades_thrown) + " grenades, " +
+           std::to_string(sum.heals) + " heals, " + std::to_string(sum.repairs) + " repairs; mean reaction " + mean +
+           " over " + std::to_string(sum.reactions) + "\nkills by weapon: " + ToolKillsByText(sum.kills_by) + "\n";
 }
 
 // The totals: kills and levels, then deaths by cause and the movements.
@@ -98,13 +134,13 @@ static std::string ToolSummaryTotals(const ToolMatch &match)
                   moves[TOOL_MOVE_LADDER], moves[TOOL_MOVE_LIFT], moves[TOOL_MOVE_WATER_EXIT], moves[TOOL_MOVE_DOOR],
                   moves[TOOL_MOVE_JUMP_UP], moves[TOOL_MOVE_CRAWL], moves[TOOL_MOVE_STAIRS], sum.goals_reached,
                   ToolGoalsByText(sum).c_str(), moves[TOOL_MOVE_FLAG_TAKEN], moves[TOOL_MOVE_FLAG_CAPTURED]);
-    return text;
+    return text + ToolCombatTotals(sum);
 }
 
 std::string ToolSummaryTable(const ToolMatch &match)
 {
     std::string table = "\nplayer               kind  skill  frags deaths   distance waypoints  alive paused observing  stuck "
-                        "ladders lifts water doors jumps crawls stairs goals flags  deaths w/l/f/d/o\n";
+                        "ladders lifts water doors jumps crawls stairs goals flags  deaths w/l/f/d/o  kills by weapon\n";
     for (const ToolPlayer &player : match.players)
         table += ToolSummaryRow(match, player);
     return table + ToolSummaryTotals(match);

@@ -161,6 +161,7 @@ ToolPlayer ToolMatchTotals(const ToolMatch &match)
             sum.goals_by[kind] += player.goals_by[kind];
         for (int cause = 0; cause < TOOL_DEATH_CAUSES; cause++)
             sum.deaths_by[cause] += player.deaths_by[cause];
+        ToolAddCombat(&sum, player);
     }
     return sum;
 }

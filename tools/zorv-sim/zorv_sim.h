@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "util/engine.h"
 #include "engine/sim_server.h"
 #include "world/world.h"
+#include "game_log.h"
 
 // Limits of the options.
 constexpr int TOOL_MAX_BOTS = 32;
@@ -208,6 +210,18 @@ struct ToolPlayer {
     std::vector<ToolTrailPoint> trail;
     int colour = 0;           // position in the order players first appeared
     int team = 0;             // the entity's team when last seen in the game, 0 none
+    // Combat, from the game's log and the kills.
+    std::map<std::string, int> shots;            // by ToolShotKey: weapon class, "<class>:<mode>" past the primary
+    std::map<std::string, int> hits;             // on other players, by weapon class
+    std::map<std::string, int> kills_by;         // other players killed, by the death notice's weapon
+    std::map<std::string, int> deaths_by_weapon; // deaths by a player's weapon, by the notice's weapon
+    int shots_at_teammates = 0;
+    int shots_at_nobody = 0;
+    int grenades_thrown = 0;
+    int heals = 0;
+    int repairs = 0;
+    double reaction_sum = 0.0;  // seconds of the reactions measured
+    int reactions = 0;
 };
 
 // Kinds of logged events.
@@ -218,6 +232,12 @@ enum ToolEventKind {
     TOOL_EVENT_CHAT = 3,
     TOOL_EVENT_LEVEL = 4,
     TOOL_EVENT_COMMAND = 5,
+    TOOL_EVENT_SHOT = 6,
+    TOOL_EVENT_HIT = 7,
+    TOOL_EVENT_GRENADE = 8,
+    TOOL_EVENT_HEAL = 9,
+    TOOL_EVENT_REPAIR = 10,
+    TOOL_EVENT_REACTION = 11,
 };
 
 // One line of the event log.
@@ -227,8 +247,11 @@ struct ToolEvent {
     std::string who;   // the player (killer for a kill, speaker for chat), the level left;
                        // empty for the world (a kill) or the server console (a command)
     std::string other; // the victim, the level begun, the command typed
-    std::string text;  // the weapon or the chat line
+    std::string text;  // the weapon (a shot's with its mode, ToolShotKey), the repaired class or the chat line
     bool bot = false;  // for connections: a bot joined or left
+    double value = 0.0;     // a shot's distance, a hit's damage, an amount healed or repaired,
+                            // a grenade's slot, a reaction's seconds
+    bool teammate = false;  // a shot at a teammate
 };
 
 // The whole match as the tool saw it.
@@ -263,6 +286,27 @@ void ToolTrackStuck(ToolMatch *match, int player, double seconds);
 // when it happened on the starting level.
 void ToolRecordKill(ToolMatch *match, const std::string &killer, const std::string &victim, const Vector &where,
                     int cause = TOOL_DEATH_OTHER);
+// Counts a kill's weapon: under kills_by for a killer other than the
+// victim, under deaths_by_weapon for a death by a player's weapon.
+void ToolRecordKillWeapon(ToolMatch *match, const std::string &killer, const std::string &victim, int cause,
+                          const std::string &weapon);
+// A line of the game's log with the names of the players it names, as
+// they were when it was logged (empty: no such client).
+struct ToolNamedLine {
+    ToolGameLine line;
+    std::string player;
+    bool player_bot = false;
+    std::string other;
+    bool other_bot = false;
+};
+// The log event a line makes: time, kind, names, weapon (key), value.
+ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time);
+// Counts what a log event tells for its player: shots by weapon and mode
+// (at teammates and at nobody apart), hits on others, grenades, heals,
+// repairs and reactions. A nameless player counts nothing.
+void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event);
+// Adds a player's combat figures to a sum.
+void ToolAddCombat(ToolPlayer *sum, const ToolPlayer &player);
 // Counts a movement of a player (a ladder climb, a lift ride, a way out of
 // deep water) and marks where it ended when on the starting level.
 void ToolRecordMove(ToolMatch *match, int player, int kind, const Vector &where);
@@ -395,6 +439,8 @@ struct ToolPendingEvent {
     SimEvent event;
     Vector where;
     int cause = TOOL_DEATH_OTHER;   // of a kill
+    bool line_read = false;         // a game-log line that parsed
+    ToolNamedLine line;
 };
 // Turns engine events into the match's records and log lines.
 void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent &pending, FILE *out);
