@@ -27,6 +27,11 @@ alone for comparison, and checks:
     module's own sv_maxspeed) each cover at least 500 units in 60 s of game
     time, and none stays pressed against a wall: in no 8 s does a bot cover
     less than a fifth of the way its moves asked for.
+ 8. valve and dmc: four bots on the first level for 180 s of game time
+    pick up the level's weapons and kill each other (the engine's status
+    frags and the module's death notices in its log agree), nobody is
+    killed by a teammate, by the world with a weapon, or with a weapon its
+    killer did not hold.
 
 See the README's section on the real-engine check for the options.
 """
@@ -60,7 +65,7 @@ MEMORY_GROWTH_KB = 1024
 # Wall seconds each server may take in all, several times what it needs on
 # an idle machine; a server past them is given up as hung.
 BUDGET = {"level-module": 120, "level-plugin": 120, "load-error": 120, "join": 300, "changes": 420,
-          "movement": 300}
+          "movement": 300, "fight": 420}
 # Check 7: the walkers of cfg/walk_ZORV_bot.cfg each cover this distance
 # across the floor in this much game time on each level, and none stays
 # pressed against a wall: over any PRESSED_SECONDS in which its moves asked
@@ -75,6 +80,23 @@ WALKERS = ["Walker1", "Walker2", "Walker3", "Walker4"]
 MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
 PRESSED_SECONDS, PRESSED_ASKED, PRESSED_SHARE = 8.0, 300.0, 1.0 / 5.0
 SAMPLE_SECONDS = 0.25
+# Check 8: the fighters of cfg/fight_ZORV_bot.cfg on the first level of
+# these modules, watched for FIGHT_SECONDS of game time from the moment all
+# are in. A kill's weapon counts as held by its killer when one of the
+# killer's states from HELD_BEFORE game seconds before the kill to
+# HELD_AFTER after it holds that weapon: a rocket or a grenade outlives its
+# shooter's life, and the record learns of a pickup up to a second late.
+# Among the level's weapons, at least PICKED_SHARE are picked up by some
+# fighter; at least FIGHT_SCORERS fighters score.
+FIGHT_GAMES = ("valve", "dmc")
+FIGHTERS = ["Fighter1", "Fighter2", "Fighter3", "Fighter4"]
+FIGHT_SECONDS = 180.0
+HELD_BEFORE, HELD_AFTER = 6.0, 2.0
+PICKED_SHARE = 0.5
+FIGHT_SCORERS = 2
+# The modules' own scoring: a death by oneself costs a frag; one by the
+# world costs the victim a frag in dmc, and in valve takes it off the world.
+WORLD_DEATH_COSTS_FRAG = {"valve": False, "dmc": True}
 
 
 # -- expected values ---------------------------------------------------------
@@ -96,7 +118,21 @@ def read_lines(name):
         return [ln.rstrip("\n") for ln in f if ln.strip() and not ln.startswith("#")]
 
 
+def read_kill_weapons():
+    """kill_weapons.txt: per module, its weapons by class, each with its id
+    and the names the module's death notices give its kills."""
+    table = {}
+    with open(os.path.join(HERE, "kill_weapons.txt")) as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                game, cls, wid, names = [p.strip() for p in line.split("|")]
+                table.setdefault(game, {})[cls] = {"id": int(wid), "names": [n.strip() for n in names.split(",")]}
+    return table
+
+
 NEW_PLAYER = read_table("new_player.txt")
+KILL_WEAPONS = read_kill_weapons()
 BOT_MODEL = {g: NEW_PLAYER[g]["model"] for g in GAMES}
 # Console lines that are not warnings about the plug-in: the test folders
 # hold no models, sounds or sprites, and the levels have no lightmaps.
@@ -457,8 +493,9 @@ class Case:
     def join_script(self):
         """Bots join in every way, fill the server, are kicked and replaced,
         and a level with its own file follows. The players are held still
-        (sv_maxspeed 0 from each level's start on), so that each bot stays
-        where the module put it and keeps what the module gave it."""
+        (sv_maxspeed 0 from each level's start on) and hold their fire
+        (botdontshoot in the file), so that each bot stays where the module
+        put it and keeps what the module gave it."""
         game, res = self.game, self.res
         model = BOT_MODEL[game]
         files = {"ZORV_bot.cfg": command_file("join_ZORV_bot.cfg", game),
@@ -585,9 +622,9 @@ class Case:
     # -- check 4: ten level changes with twelve bots ------------------------
 
     def change_script(self):
-        """Ten level changes with twelve bots. The players are held still, so
-        that the bots crowd the spawn points and die there, telefragged by
-        each other as they respawn."""
+        """Ten level changes with twelve bots. The players are held still and
+        hold their fire, so that the bots crowd the spawn points and die
+        there, telefragged by each other as they respawn."""
         res = self.res
         files = {"ZORV_bot.cfg": command_file("twelve_ZORV_bot.cfg", self.game)}
         server = self.start("changes", True, files, LEVEL2)
@@ -658,7 +695,8 @@ class Case:
     def movement_script(self):
         """Four bots on each level in turn, free to walk: nothing holds them
         still, so the module's own sv_maxspeed rules, and no waypoint file
-        is laid out, so they wander and turn at walls. Each is watched for
+        is laid out, so they wander and turn at walls. They hold their fire
+        (botdontshoot in the file): a fighting bot runs at its enemy. Each is watched for
         60 s of game time on each level."""
         res = self.res
         files = {"ZORV_bot.cfg": command_file("walk_ZORV_bot.cfg", self.game)}
@@ -679,6 +717,38 @@ class Case:
             wpt = [os.path.relpath(os.path.join(d, f), server.folder)
                    for d, _, names in os.walk(server.folder) for f in names if f.endswith(".ZORV_wpt")]
             res.add(7, "the bots walked without a waypoint file", not wpt, ["    found: %s" % wpt] if wpt else [])
+            check_fake_flag(res, server, where)
+            finish(res, server, where)
+            self.check_run_warnings(server, where)
+
+        run_guarded(res, server, where, body)
+
+    # -- check 8: bots fight ---------------------------------------------
+
+    def fight_script(self):
+        """Four bots on the first level, free to walk and to fight, with the
+        module's log echoed on the console (its death notices among it) and
+        written to no file. Their states are read from the start on, so that
+        every kill has its killer's weapons before and after it."""
+        res = self.res
+        files = {"ZORV_bot.cfg": command_file("fight_ZORV_bot.cfg", self.game)}
+        server = self.start("fight", True, files)
+        where = "fight"
+
+        def body():
+            server.wait_for(r"^level loaded at", server.wall(5), what="the first level")
+            start = server.mark()
+            for command in ("mp_logfile 0", "mp_logecho 1", "log on"):
+                server.send(command)
+            server.wait_for(r"^Server logging data to console", server.wall(2), start, "the log on the console")
+            classes = {e[1] for e in server.entities()}
+            level_weapons = sorted(c for c in KILL_WEAPONS[self.game] if c in classes)
+            teamplay = server.cvar("mp_teamplay")
+            samples = sample_fight(server, FIGHTERS, 5 + 2 * len(FIGHTERS) + 15, FIGHT_SECONDS)
+            status_at = server.mark()
+            rows = bots_in_status(server.status())
+            notices = read_death_notices(server, start, status_at)
+            judge_fight(res, self.game, samples, rows, notices, level_weapons, teamplay)
             check_fake_flag(res, server, where)
             finish(res, server, where)
             self.check_run_warnings(server, where)
@@ -762,6 +832,163 @@ def judge_walk(res, level, name, samples):
             "(least share of the asked way covered in %.0f s: %.0f %%, at least %.0f %%)"
             % (level, name, units, span, MOVEMENT_UNITS, PRESSED_SECONDS, 100 * worst, 100 * PRESSED_SHARE),
             not detail, detail)
+
+
+# -- check 8: fighting ---------------------------------------------------------
+
+def sample_fight(server, names, join_seconds, seconds):
+    """Reads the bots' states, as often as the plug-in gives them, until
+    every named bot is in and seconds of game time have passed since;
+    answers the states (each with the console line it ended at)."""
+    deadline = time.monotonic() + server.wall(join_seconds)
+    samples = []
+    since = None
+    while True:
+        st = server.state()
+        samples.append(st)
+        if since is None and all(n in st["bots"] for n in names):
+            since = st["time"]
+        if since is None and time.monotonic() > deadline:
+            missing = sorted(set(names) - set(st["bots"]))
+            raise ServerError("the fighters: %s not in the game after %.0f game seconds"
+                              % (", ".join(missing), join_seconds))
+        if since is not None and st["time"] >= since + seconds:
+            return samples
+        time.sleep(SAMPLE_SECONDS / server.timescale)
+
+
+# A player as the open modules' log lines name one: "name<userid><authid><team>"
+# (the team field holds the user id again while teamplay is off).
+LOG_PLAYER = r'"(.+?)<(-?\d+)><([^>]*)><([^>]*)>"'
+KILL_LINE = LOG_PLAYER + r' killed ' + LOG_PLAYER + r' with "([^"]*)"'
+SUICIDE_LINE = LOG_PLAYER + r' committed suicide with "([^"]*)"( \(world\))?'
+
+
+def read_death_notices(server, start, end):
+    """The module's death notices from console line start to end: a list of
+    dicts (line, killer, killer_team, victim, victim_team, weapon, world);
+    killer None for a player killed by himself or by the world."""
+    out = []
+    for i, m in server.find_at(KILL_LINE, start):
+        if i < end:
+            out.append({"line": i, "killer": m.group(1), "killer_team": m.group(4), "victim": m.group(5),
+                        "victim_team": m.group(8), "weapon": m.group(9), "world": False})
+    for i, m in server.find_at(SUICIDE_LINE, start):
+        if i < end:
+            out.append({"line": i, "killer": None, "killer_team": None, "victim": m.group(1),
+                        "victim_team": m.group(4), "weapon": m.group(5), "world": bool(m.group(6))})
+    return sorted(out, key=lambda n: n["line"])
+
+
+def weapon_bit(game, wid):
+    """A weapon's bit in the weapons the record holds: dmc's ids are bits."""
+    return wid if game == "dmc" else 1 << wid
+
+
+def notice_bits(game):
+    """Per death-notice name, the weapon bits of the weapons that give it."""
+    out = {}
+    for w in KILL_WEAPONS[game].values():
+        for name in w["names"]:
+            out[name] = out.get(name, 0) | weapon_bit(game, w["id"])
+    return out
+
+
+def held_around(samples, name, line):
+    """The weapon bits a bot held in its states from HELD_BEFORE game
+    seconds before console line line to HELD_AFTER after it."""
+    before = [st for st in samples if st["line"] < line]
+    after = [st for st in samples if st["line"] > line]
+    lo = (before[-1]["time"] if before else 0.0) - HELD_BEFORE
+    hi = (after[0]["time"] if after else float("inf")) + HELD_AFTER
+    bits = 0
+    for st in samples:
+        if lo <= st["time"] <= hi and name in st["bots"]:
+            bits |= st["bots"][name]["weapons"]
+    return bits
+
+
+def count_by(items):
+    out = {}
+    for item in items:
+        out[item] = out.get(item, 0) + 1
+    return out
+
+
+def show_counts(counts):
+    return ", ".join("%s %d" % kv for kv in sorted(counts.items(), key=lambda kv: (-kv[1], kv[0]))) or "none"
+
+
+def judge_fight(res, game, samples, rows, notices, level_weapons, teamplay):
+    """Check 8 from the states, the engine's status and the death notices."""
+    weapons = KILL_WEAPONS[game]
+    by_notice = notice_bits(game)
+    kills = [n for n in notices if n["killer"] is not None]
+    own = [n for n in notices if n["killer"] is None]
+
+    # The level's weapons picked up: bits the fighters held beyond what they spawn with.
+    held = {name: 0 for name in FIGHTERS}
+    for st in samples:
+        for name in FIGHTERS:
+            if name in st["bots"]:
+                held[name] |= st["bots"][name]["weapons"]
+    picked = {name: [c for c in level_weapons if held[name] & weapon_bit(game, weapons[c]["id"])]
+              for name in FIGHTERS}
+    picked_any = sorted({c for cs in picked.values() for c in cs})
+    need = max(1, int(len(level_weapons) * PICKED_SHARE + 0.999))
+    res.add(8, "the fighters picked up %d of the level's %d weapons (at least %d): %s"
+            % (len(picked_any), len(level_weapons), need,
+               "; ".join("%s %s" % (n, ", ".join(c[7:] for c in cs) or "none") for n, cs in sorted(picked.items()))),
+            level_weapons and len(picked_any) >= need,
+            ["    never picked up: %s" % ", ".join(sorted(set(level_weapons) - set(picked_any)))])
+
+    # Kills between bots, in the engine's status and in the death notices.
+    scores = {name: rows[name]["score"] if name in rows else None for name in FIGHTERS}
+    kills_of = count_by(n["killer"] for n in kills)
+    deaths_of = count_by(n["victim"] for n in notices)
+    scorers = [name for name, score in scores.items() if score and score > 0]
+    figures = "; ".join("%s frags %s kills %d deaths %d" % (name, scores[name], kills_of.get(name, 0),
+                                                          deaths_of.get(name, 0)) for name in FIGHTERS)
+    res.add(8, "the bots killed each other: %d kills, %d fighters score (at least %d); %s; kills by weapon: %s"
+            % (len(kills), len(scorers), FIGHT_SCORERS, figures, show_counts(count_by(n["weapon"] for n in kills))),
+            sum(s or 0 for s in scores.values()) > 0 and len(scorers) >= FIGHT_SCORERS and
+            len(kills_of) >= FIGHT_SCORERS,
+            ["    status: %s" % scores])
+    # The module counts a frag per kill and takes one off for each death by
+    # oneself, and in dmc by the world: the status and the notices agree.
+    costly = [n for n in own if not n["world"] or WORLD_DEATH_COSTS_FRAG[game]]
+    wrong = ["    %s: status frags %s, notices: %d kills, %d deaths that cost a frag"
+             % (name, scores[name], kills_of.get(name, 0), sum(1 for n in costly if n["victim"] == name))
+             for name in FIGHTERS
+             if scores[name] != kills_of.get(name, 0) - sum(1 for n in costly if n["victim"] == name)]
+    res.add(8, "each fighter's status frags are its kills less its deaths by itself%s in the death notices"
+            % (" or the world" if WORLD_DEATH_COSTS_FRAG[game] else ""), not wrong, wrong)
+
+    # Nobody is killed by a teammate.
+    mates = [n for n in kills if n["killer"] != n["victim"] and n["killer_team"] == n["victim_team"]]
+    res.add(8, "no bot was killed by a teammate (mp_teamplay %s; %d kills, each killer's team field other than its "
+            "victim's)" % (teamplay, len(kills)), not mates,
+            ["    %s (team %s) killed %s (team %s) with %s" % (n["killer"], n["killer_team"], n["victim"],
+                                                              n["victim_team"], n["weapon"]) for n in mates])
+
+    # Nobody is killed by nobody's shot: a death by the world names no weapon.
+    world = [n for n in own if n["world"]]
+    shot = [n for n in world if n["weapon"] in by_notice]
+    res.add(8, "no bot was killed by the world with a weapon (deaths by the world: %s; by itself: %s)"
+            % (show_counts(count_by(n["weapon"] for n in world)),
+               show_counts(count_by(n["weapon"] for n in own if not n["world"]))), not shot,
+            ["    %s died by the world with %s" % (n["victim"], n["weapon"]) for n in shot])
+
+    # Every kill was made with a weapon its killer held.
+    unheld = []
+    for n in kills:
+        bits = by_notice.get(n["weapon"])
+        have = held_around(samples, n["killer"], n["line"])
+        if bits is None or not have & bits:
+            unheld.append("    %s killed %s with %s, holding weapons 0x%08x around then%s"
+                          % (n["killer"], n["victim"], n["weapon"], have,
+                             " (no weapon of the module gives that name)" if bits is None else ""))
+    res.add(8, "every kill was made with a weapon its killer held (%d kills)" % len(kills), not unheld, unheld)
 
 
 # -- building what is needed ---------------------------------------------------
@@ -858,11 +1085,17 @@ def main():
         # The level scripts first: the others wait for their warnings, and
         # a worker of the pool that waits for a job still queued behind it
         # would wait for ever.
-        jobs += [lambda c=c: c.level_script(False), lambda c=c: c.level_script(True), c.change_script,
-                 c.join_script, c.movement_script, c.load_error_script, c.check_exports]
+        jobs += [lambda c=c: c.level_script(False), lambda c=c: c.level_script(True)]
+    for c in cases:
+        # The fights next: they run longest.
+        if c.game in FIGHT_GAMES:
+            jobs.append(c.fight_script)
+    for c in cases:
+        jobs += [c.change_script, c.join_script, c.movement_script, c.load_error_script, c.check_exports]
     workers = opts.jobs or min(len(jobs), 2 * processors())
+    servers = sum(6 + (c.game in FIGHT_GAMES) for c in cases)
     print("engine-test: %d servers for %s, up to %d at once, game time x%d (work folder %s)"
-          % (6 * len(cases), ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
+          % (servers, ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
 
     pool = concurrent.futures.ThreadPoolExecutor(max_workers=workers)
     interrupted = False

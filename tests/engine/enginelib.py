@@ -205,6 +205,12 @@ class Server:
         with self.cond:
             return [ln for ln in self.lines[start:end] if rx.search(ln)]
 
+    def find_at(self, pattern, start=0):
+        """The lines matching pattern from index start on: (index, match)."""
+        rx = re.compile(pattern)
+        with self.cond:
+            return [(i, m) for i, m in ((i, rx.search(ln)) for i, ln in enumerate(self.lines[start:], start)) if m]
+
     def context(self, index, before=15, after=10):
         with self.cond:
             lo = max(0, index - before)
@@ -308,6 +314,13 @@ class Server:
                                  "name": parts[-2].strip()})
                 i += 1
         return rows
+
+    def cvar(self, name):
+        """A console variable's value as the engine prints it."""
+        start = self.mark()
+        self.send(name)
+        _, m = self.wait_for(r'^"%s" is "(.*?)"' % re.escape(name), self.wall(2), start, "the value of %s" % name)
+        return m.group(1)
 
     def entities(self):
         """The engine's entity_info: a list of (index, class, origin)."""
