@@ -86,6 +86,25 @@ INSTANTIATE_TEST_SUITE_P(Steps, AimOffsetTest, ::testing::Values(
     OffsetCase{"floor", 0, 0.2f, 5.0f, 0, 100, 0.01f},
     OffsetCase{"ceiling", 0, 4.9f, 20.0f, 1, 1, 5.0f}));
 
+// With no turn to make, both errors shrink by their skill's step per second:
+// 5, 4, 3.2, 2.5 and 2 degrees from the strongest to the weakest.
+TEST_F(AttackTest, BothErrorsShrinkByTheSkillsStep)
+{
+    const float steps[5] = {5.0f, 4.0f, 3.2f, 2.5f, 2.0f};
+    bot->frame_time = 0.1f;
+    bot->shoot_time = Now() + 1.0f;
+    for (int skill = 0; skill < 5; skill++) {
+        SCOPED_TRACE("skill index " + std::to_string(skill));
+        bot->skill = skill;
+        bot->aim_pitch_offset = 1.0f;
+        bot->aim_yaw_offset = 1.0f;
+        Draws({100, 100});
+        BotAttackEnemy(bot);
+        EXPECT_NEAR(bot->aim_pitch_offset, 1.0f - steps[skill] * 0.1f, 1e-5f);
+        EXPECT_NEAR(bot->aim_yaw_offset, 1.0f - steps[skill] * 0.1f, 1e-5f);
+    }
+}
+
 // The aim carries the turn past the target by the error, either way.
 struct OvershootCase {
     const char *name;

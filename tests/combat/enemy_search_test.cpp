@@ -93,6 +93,8 @@ const TargetCase TARGET_CASES[] = {
      {{2, 200, 0, 2, SPY, 100, 0, 148}, {3, 600, 0, 2, SOLDIER, 100, 0, 0}}, 3},
     {"SpyInAnotherGroupAttacked", MOD_TFC, false, 5, -1, 0,
      {{2, 200, 0, 2, SPY, 100, 0, 148}, {3, 600, 0, 2, SOLDIER, 100, 0, 0}}, 2},
+    {"SpyInTheBotsGroupOfThree", MOD_TFC, false, 5, -1, 0,
+     {{2, 200, 0, 2, SPY, 100, 0, 250}, {3, 600, 0, 2, SOLDIER, 100, 0, 0}}, 3},
     {"SpySameGroupOfTwo", MOD_TFC, false, 100, -1, 0,
      {{2, 200, 0, 2, SPY, 100, 0, 80}, {3, 600, 0, 2, SOLDIER, 100, 0, 0}}, 3},
     {"NoSpyHidesInColours", MOD_TFC, false, 153, -1, 0, {{2, 200, 0, 2, SOLDIER, 100, 0, 148}}, 2},
@@ -166,8 +168,10 @@ TEST_F(EnemyTest, TheReactionDelayIsDrawnWithinItsSettingsAndSkillsBounds)
 TEST_F(EnemyTest, ReactionSettingZeroSetsNoDelay)
 {
     PlayerAt(2, 400);
-    for (int skill = 0; skill < 5; skill++) {
-        bot->skill = skill;
+    for (int skill = 0; skill < 10; skill++) {
+        // A setting beyond the table (never set by the commands) sets none either.
+        bot->reaction_time = skill < 5 ? 0 : 4;
+        bot->skill = skill % 5;
         bot->enemy = nullptr;
         bot->reaction_end_time = 0.0f;
         EXPECT_EQ(BotSearchEnemy(bot), FakeEntity(2));
@@ -321,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Tfc, FriendTargetTest, ::testing::Values(
     FriendCase{"engineer_armour_full", ENGINEER, 200, 600, SOLDIER, 100, 200, false},
     FriendCase{"engineer_leaves_engineers", ENGINEER, 200, 600, ENGINEER, 100, 0, false},
     FriendCase{"engineer_medic_short_of_100", ENGINEER, 200, 600, MEDIC, 100, 99, true},
-    FriendCase{"engineer_scout_at_50", ENGINEER, 200, 600, 1, 100, 50, false}));
+    FriendCase{"engineer_scout_at_50", ENGINEER, 200, 600, 1, 100, 50, false},
+    FriendCase{"engineer_classless_friend", ENGINEER, 200, 600, 0, 100, 0, false}));
 
 TEST_F(EnemyTest, TheNearestWoundedFriendIsHealedFirst)
 {
@@ -427,6 +432,31 @@ TEST_F(EnemyTest, AnAlliedTeamsGunIsNotAnEnemy)
     team_allies[0] = 1 << 1;
     SentryAt(500, BLUE_GUN);
     EXPECT_EQ(BotSearchEnemy(bot), nullptr);
+}
+
+// Each team's gun colours: a bot of the team that owns a gun leaves it alone.
+TEST_F(EnemyTest, EveryTeamKnowsItsOwnGunsByTheirColours)
+{
+    UseTfc();
+    const int colormaps[4] = {41110, 1274, 14125, 28260};
+    for (int team = 1; team <= 4; team++) {
+        SCOPED_TRACE("team " + std::to_string(team));
+        bot->edict->v.team = team;
+        for (int k = 0; k < 4; k++) {
+            edict_t *gun = SentryAt(500, colormaps[k]);
+            EXPECT_EQ(BotSearchEnemy(bot), k == team - 1 ? nullptr : gun);
+            gun->free = 1;
+            gun->v.classname = 0;
+        }
+    }
+}
+
+TEST_F(EnemyTest, AGunOfNoTeamIsFoughtEvenByABotOfNoTeam)
+{
+    UseTfc();
+    bot->edict->v.team = 0;   // not yet on a team
+    edict_t *gun = SentryAt(500, 777);
+    EXPECT_EQ(BotSearchEnemy(bot), gun);
 }
 
 TEST_F(EnemyTest, AMedicsWoundedFriendComesBeforeANearerEnemyGun)
