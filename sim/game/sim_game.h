@@ -92,7 +92,8 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(trigger_hurt) \
     X(func_vehicle) \
     X(weapon_knife) \
-    X(item_rune1)
+    X(item_rune1) \
+    X(item_cells)
 
 // X(name) for the module's plain exported functions (what a game saves and
 // restores by name: think, touch and use functions).

@@ -1,7 +1,8 @@
 // The stand-in game module's client commands: chat ("say", "say_team"),
 // weapon selection by class name, and in tfc the answers to the team and
 // class menus ("jointeam N", the class names) and the requests to see them
-// again. Anything else is answered "Unknown command".
+// again, and its grenade keys and "build" (sim_game_tfc.cpp). Anything else
+// is answered "Unknown command".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,7 +151,7 @@ void SimGameClientCommand(edict_t *entity)
         SimGameSay(player, command[3] == '_');
         return;
     }
-    if (SimGameTeamCommand(player, command))
+    if (SimGameTeamCommand(player, command) || SimGameTfcCommand(player, command))
         return;
     const SimGameWeapon *weapon = SimGameWeaponByName(command);
     if (weapon) {

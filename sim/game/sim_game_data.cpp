@@ -50,7 +50,8 @@ const SimGameWeapon sim_game_weapons[] = {
      SIM_NO_FIRE},
     {SIM_GAME_TFC, 23, "tf_weapon_knife", 0, 1, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(36.0f, 0.4f),
      SIM_NO_FIRE},
-    {SIM_GAME_TFC, 4, "tf_weapon_spanner", 0, 2, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr,
+    // The spanner's ammunition is the engineer's cells: what it builds and repairs with.
+    {SIM_GAME_TFC, 4, "tf_weapon_spanner", 0, 2, "cells", nullptr, -1, 0, 0.0f, 0, nullptr,
      SIM_MELEE(20.0f, 0.4f), SIM_NO_FIRE},
     {SIM_GAME_TFC, 3, "tf_weapon_medikit", 0, 3, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr,
      SIM_MELEE(10.0f, 0.4f), SIM_NO_FIRE},
@@ -131,29 +132,56 @@ const SimGameItem sim_game_items[] = {
     {"item_battery", SIM_ITEM_ARMOR, nullptr, nullptr, 15, "models/w_battery.mdl", 30.0f},
     {"item_health", SIM_ITEM_HEALTH, nullptr, nullptr, 25, "models/w_medkit.mdl", 30.0f},
     {"item_armor1", SIM_ITEM_ARMOR, nullptr, nullptr, 100, "models/g_armor.mdl", 30.0f},
+    // tfc: cells for the engineer's buildings and the pyro's flames.
+    {"item_cells", SIM_ITEM_AMMO, nullptr, "cells", 100, "models/w_battery.mdl", 20.0f},
 };
 const int sim_game_item_count = sizeof(sim_game_items) / sizeof(sim_game_items[0]);
 
-// Ammunition order: shells, nails, cells, rockets.
+// The tfc hand grenades: what is thrown, and its blast.
+enum SimGameGrenadeRow {
+    SIM_GREN_NONE = -1,
+    SIM_GREN_NORMAL = 0,
+    SIM_GREN_CONCUSSION,
+    SIM_GREN_NAIL,
+    SIM_GREN_MIRV,
+    SIM_GREN_NAPALM,
+    SIM_GREN_GAS,
+    SIM_GREN_EMP,
+};
+const SimGameGrenade sim_game_grenades[] = {
+    {"tf_weapon_normalgrenade", 100.0f, 180.0f, "normalgrenade"},
+    {"tf_weapon_concussiongrenade", 10.0f, 150.0f, "concussiongrenade"},
+    {"tf_weapon_nailgrenade", 80.0f, 200.0f, "nailgrenade"},
+    {"tf_weapon_mirvgrenade", 120.0f, 220.0f, "mirvgrenade"},
+    {"tf_weapon_napalmgrenade", 60.0f, 160.0f, "napalmgrenade"},
+    {"tf_weapon_gasgrenade", 30.0f, 160.0f, "gasgrenade"},
+    {"tf_weapon_empgrenade", 60.0f, 200.0f, "empgrenade"},
+};
+const int sim_game_grenade_count = sizeof(sim_game_grenades) / sizeof(sim_game_grenades[0]);
+
+// Ammunition order: shells, nails, cells, rockets. Every class spawns with
+// its full armour, which is also the most it can wear; the engineer with all
+// the cells he can carry, enough for a sentry gun and then some.
 const SimGamePlayerClass sim_game_classes[] = {
-    {0, "civilian", 50.0f, 0.0f, 240.0f, {5, 0}, {0, 0, 0, 0}},
-    {1, "scout", 75.0f, 50.0f, 400.0f, {5, 8, 10, 0}, {25, 100, 0, 0}},
-    {2, "sniper", 90.0f, 50.0f, 300.0f, {5, 10, 7, 6, 0}, {60, 50, 0, 0}},
-    {3, "soldier", 100.0f, 200.0f, 240.0f, {5, 8, 9, 14, 0}, {50, 0, 0, 10}},
-    {4, "demoman", 90.0f, 120.0f, 280.0f, {5, 8, 12, 0}, {30, 0, 0, 20}},
-    {5, "medic", 90.0f, 100.0f, 320.0f, {3, 8, 9, 11, 0}, {50, 50, 0, 0}},
-    {6, "hwguy", 100.0f, 250.0f, 230.0f, {5, 8, 9, 17, 0}, {200, 0, 0, 0}},
-    {7, "pyro", 100.0f, 150.0f, 300.0f, {5, 8, 15, 13, 0}, {20, 0, 120, 5}},
-    {8, "spy", 90.0f, 100.0f, 300.0f, {23, 20, 10, 9, 0}, {40, 50, 0, 0}},
-    {9, "engineer", 80.0f, 50.0f, 300.0f, {4, 9, 21, 0}, {20, 50, 100, 0}},
+    {0, "civilian", 50.0f, 0.0f, 240.0f, {5, 0}, {0, 0, 0, 0}, {0, 0}, {SIM_GREN_NONE, SIM_GREN_NONE}},
+    {1, "scout", 75.0f, 50.0f, 400.0f, {5, 8, 10, 0}, {25, 100, 0, 0}, {4, 3}, {SIM_GREN_NORMAL, SIM_GREN_CONCUSSION}},
+    {2, "sniper", 90.0f, 50.0f, 300.0f, {5, 10, 7, 6, 0}, {60, 50, 0, 0}, {4, 0}, {SIM_GREN_NORMAL, SIM_GREN_NONE}},
+    {3, "soldier", 100.0f, 200.0f, 240.0f, {5, 8, 9, 14, 0}, {50, 0, 0, 10}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_NAIL}},
+    {4, "demoman", 90.0f, 120.0f, 280.0f, {5, 8, 12, 0}, {30, 0, 0, 20}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_MIRV}},
+    {5, "medic", 90.0f, 100.0f, 320.0f, {3, 8, 9, 11, 0}, {50, 50, 0, 0}, {4, 3}, {SIM_GREN_NORMAL, SIM_GREN_CONCUSSION}},
+    {6, "hwguy", 100.0f, 300.0f, 230.0f, {5, 8, 9, 17, 0}, {200, 0, 0, 0}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_MIRV}},
+    {7, "pyro", 100.0f, 150.0f, 300.0f, {5, 8, 15, 13, 0}, {20, 0, 120, 5}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_NAPALM}},
+    {8, "spy", 90.0f, 100.0f, 300.0f, {23, 20, 10, 9, 0}, {40, 50, 0, 0}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_GAS}},
+    {9, "engineer", 80.0f, 50.0f, 300.0f, {4, 9, 21, 0}, {20, 50, 200, 0}, {4, 2}, {SIM_GREN_NORMAL, SIM_GREN_EMP}},
     // Chooses one of the classes 1..9 at each spawn.
-    {10, "randompc", 0.0f, 0.0f, 0.0f, {0}, {0, 0, 0, 0}},
+    {10, "randompc", 0.0f, 0.0f, 0.0f, {0}, {0, 0, 0, 0}, {0, 0}, {SIM_GREN_NONE, SIM_GREN_NONE}},
 };
 const int sim_game_class_count = sizeof(sim_game_classes) / sizeof(sim_game_classes[0]);
 
 const SimGameMessageName sim_game_messages[SIM_MSG_COUNT] = {
     {"WeaponList", -1}, {"CurWeapon", 3}, {"AmmoX", 2},     {"AmmoPickup", 2}, {"WeapPickup", 1}, {"Damage", 12},
     {"DeathMsg", -1},   {"ScreenFade", 10}, {"SayText", -1}, {"TextMsg", -1},   {"VGUIMenu", 1},
+    {"SecAmmoVal", 2},
 };
 
 // Pickup classes are found in sim_game_items; these are the others.
@@ -177,6 +205,9 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"trigger_hurt", SIM_KIND_HURT},
     {"func_healthcharger", SIM_KIND_CHARGER},
     {"func_recharge", SIM_KIND_CHARGER},
+    {"building_sentrygun", SIM_KIND_BUILDING},
+    {"building_dispenser", SIM_KIND_BUILDING},
+    {"tf_weapon_genericprimedgrenade", SIM_KIND_TFC_GRENADE},
     {"grenade", SIM_KIND_GRENADE},
     {"monster_snark", SIM_KIND_SNARK},
     {"monster_tripmine", SIM_KIND_TRIPMINE},

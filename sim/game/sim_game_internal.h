@@ -33,6 +33,8 @@ enum SimGameKind {
     SIM_KIND_GRENADE,      // a thrown hand grenade ("grenade"), going off when its fuse ends
     SIM_KIND_SNARK,        // a thrown "monster_snark", hunting the nearest player
     SIM_KIND_TRIPMINE,     // "monster_tripmine" on a wall, its beam ahead
+    SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
+    SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
 };
 
 // How a fire mode hurts.
@@ -127,6 +129,16 @@ struct SimGamePlayerClass {
     float maxspeed;
     int weapons[SIM_GAME_MAX_SPAWN_WEAPONS]; // ids, 0 ends; the last one is held at spawn
     int ammo[4];           // shells, nails, cells, rockets at spawn
+    int grenades[2];       // hand grenades at spawn: primary, secondary
+    int grenade_kinds[2];  // their rows of sim_game_grenades
+};
+
+// One kind of tfc hand grenade.
+struct SimGameGrenade {
+    const char *classname; // the thrown entity's class name
+    float damage;          // at the centre of the blast
+    float radius;
+    const char *kill_name; // the weapon of the death notice
 };
 
 // The messages the module registers, by their row in sim_game_messages.
@@ -142,6 +154,7 @@ enum SimGameMessage {
     SIM_MSG_SAYTEXT,
     SIM_MSG_TEXTMSG,
     SIM_MSG_VGUIMENU,
+    SIM_MSG_SECAMMOVAL,
     SIM_MSG_COUNT
 };
 
@@ -166,6 +179,8 @@ extern const SimGameItem sim_game_items[];
 extern const int sim_game_item_count;
 extern const SimGamePlayerClass sim_game_classes[];
 extern const int sim_game_class_count;
+extern const SimGameGrenade sim_game_grenades[];
+extern const int sim_game_grenade_count;
 extern const SimGameMessageName sim_game_messages[SIM_MSG_COUNT];
 extern const SimGameClassKind sim_game_class_kinds[];
 extern const int sim_game_class_kind_count;
@@ -382,6 +397,8 @@ void SimGameSendScreenFade(const SimGamePlayer *player, int duration, int hold, 
 void SimGameSendSayText(const SimGamePlayer *to, int sender, const char *text);
 void SimGameSendTextMsg(const SimGamePlayer *to, int dest, const char *text);
 void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu);
+// tfc: how many hand grenades of a slot (0 primary, 1 secondary) are left.
+void SimGameSendSecAmmoVal(const SimGamePlayer *player, int slot, int amount);
 // Sends what changed since the client was last told (weapon list, spawn
 // weapons, ammunition, the weapon in hand).
 void SimGameSyncClient(SimGamePlayer *player);
@@ -434,3 +451,22 @@ void SimGameBlastAt(edict_t *attacker, const char *weapon, float damage, float r
 // nobody), by a shot or by walking into its beam, and how far from the mine
 // that player was.
 void SimGameLogTripmine(edict_t *mine, SimGamePlayer *by, bool by_beam, float distance);
+
+// sim_game_tfc.cpp: the tfc side of combat: hand grenades ("+gren1" primes,
+// "-gren1" throws), the medikit and the spanner on friends, and the
+// engineer's sentry gun and dispenser ("build").
+// A player's grenades and their SecAmmoVal counts for a fresh life.
+void SimGameTfcSpawned(SimGamePlayer *player);
+// The grenade and build commands; false when the command is not one of them.
+bool SimGameTfcCommand(SimGamePlayer *player, const char *command);
+// A medikit or spanner swing: heals, arms or repairs the friend (player or
+// building) it reaches and answers true; false leaves the swing to hurt as
+// any other (an enemy, nobody, another weapon). SimGameSwing asks this first.
+bool SimGameTfcSwing(SimGamePlayer *self, const SimGameWeapon *weapon, const Vector &eyes, const Vector &forward);
+// Damage to a building (SIM_KIND_BUILDING) from any attack: SimGameDamageEntity
+// hands the entities of that kind here (grenades, SIM_KIND_TFC_GRENADE, take
+// no damage). Teammates of the builder do no harm; at 0 health it is destroyed.
+void SimGameTfcBuildingDamaged(SimGameEntity *record, edict_t *attacker, float amount);
+// The think of an entity of the tfc kinds (SIM_KIND_BUILDING,
+// SIM_KIND_TFC_GRENADE): SimGameEntityThink hands them here.
+void SimGameTfcThink(SimGameEntity *record);

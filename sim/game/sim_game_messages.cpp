@@ -1,7 +1,8 @@
 // The stand-in game module's network messages: registered by name when the
 // world spawns (or on first use), sent with the field order real modules use, and
 // the per-frame update that tells each client what changed (its weapon list
-// once, the weapons of each spawn, ammunition counts and the weapon in hand).
+// once, the weapons of each spawn with tfc's grenade counts, ammunition counts
+// and the weapon in hand).
 #include "game/sim_game_internal.h"
 
 static int sim_game_message_ids[SIM_MSG_COUNT];
@@ -9,6 +10,9 @@ static int sim_game_message_ids[SIM_MSG_COUNT];
 void SimGameRegisterMessages()
 {
     for (int i = 0; i < SIM_MSG_COUNT; i++) {
+        // The grenade counts are tfc's own message.
+        if (i == SIM_MSG_SECAMMOVAL && sim_game_mode != SIM_GAME_TFC)
+            continue;
         if (!sim_game_message_ids[i])
             sim_game_message_ids[i] = SimEng().pfnRegUserMsg(sim_game_messages[i].name, sim_game_messages[i].size);
     }
@@ -160,6 +164,15 @@ void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu)
     SimGameEnd();
 }
 
+void SimGameSendSecAmmoVal(const SimGamePlayer *player, int slot, int amount)
+{
+    if (!SimGameBegin(SIM_MSG_SECAMMOVAL, player))
+        return;
+    SimGameByte(slot);
+    SimGameByte(amount);
+    SimGameEnd();
+}
+
 // The weapons of a fresh spawn, in id order.
 static void SimGameAnnounceLoadout(SimGamePlayer *player)
 {
@@ -182,8 +195,10 @@ void SimGameSyncClient(SimGamePlayer *player)
     }
     if (!player->in_game)
         return;
-    if (player->loadout_pending)
+    if (player->loadout_pending) {
         SimGameAnnounceLoadout(player);
+        SimGameTfcSpawned(player);
+    }
     for (int index = 1; index < SIM_GAME_MAX_AMMO; index++) {
         if (player->ammo[index] != player->sent_ammo[index]) {
             player->sent_ammo[index] = player->ammo[index];

@@ -99,6 +99,9 @@ void SimGameDamageEntity(edict_t *target, edict_t *attacker, const Vector &from,
         if (target->v.health <= 0.0f)
             SimGameGoOff(record, attacker);
         break;
+    case SIM_KIND_BUILDING:
+        SimGameTfcBuildingDamaged(record, attacker, amount);
+        break;
     default:
         break;
     }
@@ -294,6 +297,10 @@ void SimGameEntityThink(edict_t *entity)
         break;
     case SIM_KIND_TRIPMINE:
         SimGameMineThink(record);
+        break;
+    case SIM_KIND_BUILDING:
+    case SIM_KIND_TFC_GRENADE:
+        SimGameTfcThink(record);
         break;
     default:
         break;

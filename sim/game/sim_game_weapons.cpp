@@ -179,6 +179,8 @@ static const char *SimGameKillName(const SimGameWeapon *weapon, const SimGameFir
 static void SimGameSwing(SimGamePlayer *self, const SimGameWeapon *weapon, const SimGameFire &fire,
                          const Vector &eyes, const Vector &forward)
 {
+    if (SimGameTfcSwing(self, weapon, eyes, forward))
+        return;   // a tfc medikit or spanner tending a friend
     edict_t *target = SimGameSwingTarget(self, eyes, forward, fire.range);
     if (target)
         SimGameDamageEntity(target, self->edict, eyes, fire.damage, fire.damage_bits, SimGameKillName(weapon, fire));

@@ -433,8 +433,8 @@ Tour CtfTour()
         {{P(-980, 200), P(-980, -200), P(-820, -200), P(-820, 200), P(-700, 200), P(-700, -200)}, {}},
         {{P(-980, 40)}, Add({TAG_FLAG, TAG_TEAM_2})},        // red takes the blue flag here
         {{P(-980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},  // blue brings red's flag here
-        {{P(-800, 100), P(-740, 100)}, Add({TAG_SENTRY})},
-        {{P(-900, -100), P(-860, -150)}, Add({TAG_DISPENSER})},
+        {{P(-800, 100), P(-740, 100)}, Add({TAG_SENTRY, TAG_TEAM_1})},      // blue engineers build here
+        {{P(-900, -100), P(-860, -150)}, Add({TAG_DISPENSER, TAG_TEAM_1})},
         {{P(-700, 0), P(-648, 0)}, Add({TAG_DOOR})},
         {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
         {{P(0, -200)}, Add()},
@@ -443,8 +443,8 @@ Tour CtfTour()
         {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
         {{P(980, 40)}, Add({TAG_FLAG, TAG_TEAM_1})},         // blue takes the red flag here
         {{P(980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // red brings blue's flag here
-        {{P(800, -100), P(740, -100)}, Add({TAG_SENTRY})},
-        {{P(900, 100), P(860, 150)}, Add({TAG_DISPENSER})},
+        {{P(800, -100), P(740, -100)}, Add({TAG_SENTRY, TAG_TEAM_2})},      // red engineers build here
+        {{P(900, 100), P(860, 150)}, Add({TAG_DISPENSER, TAG_TEAM_2})},
         {{P(700, 0), P(648, 0), P(500, 0)}, {"autowaypoint off"}},
     };
     return tour;
