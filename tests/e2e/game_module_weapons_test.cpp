@@ -1,0 +1,372 @@
+// The stand-in module's valve weapons that fire over frames or leave
+// entities behind: the held egon beam and hornets, the gauss charge, the
+// timed hand grenade and the tripmine, each shot logged with its fire mode.
+// The harness's traces here also meet the module's own solid entities, and
+// due think calls run after each frame as an engine runs them.
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_module_support.h"
+#include "engine/sim_server.h"
+
+namespace {
+
+void *gw_module = nullptr;
+
+ENTITY_FN GwResolve(const char *classname) { return reinterpret_cast<ENTITY_FN>(dlsym(gw_module, classname)); }
+
+// Walls as the world; boxes of solid entities (players too, unless flag 1),
+// never the skipped one nor what it owns or is owned by.
+void GwTraceLine(const float *v1, const float *v2, int flags, edict_t *skip, TraceResult *tr)
+{
+    Vector a(v1), b(v2);
+    *tr = TraceResult();
+    tr->flFraction = 1.0f;
+    tr->vecEndPos = b;
+    auto consider = [&](const GmBox &box, edict_t *entity) {
+        float fraction;
+        Vector normal;
+        if (GmSegmentEntersBox(a, b, box, &fraction, &normal) && fraction < tr->flFraction) {
+            tr->flFraction = fraction;
+            tr->vecEndPos = a + (b - a) * fraction;
+            tr->vecPlaneNormal = normal;
+            tr->pHit = entity;
+        }
+    };
+    for (const GmBox &wall : gm_walls)
+        consider(wall, SimEntity(0));
+    for (int i = 1; i < sim_engine.num_edicts; i++) {
+        edict_t *entity = SimEntity(i);
+        bool player = i <= sim_engine.globals.maxClients;
+        if (entity == skip || entity->free || (player && (flags & 1)) ||
+            (entity->v.solid != SOLID_BBOX && entity->v.solid != SOLID_SLIDEBOX))
+            continue;
+        if (!player && (flags & 1))
+            continue;
+        if (skip && (entity->v.owner == skip || skip->v.owner == entity))
+            continue;
+        consider({entity->v.origin + entity->v.mins, entity->v.origin + entity->v.maxs}, entity);
+    }
+    if (tr->flFraction < 1.0f && !tr->pHit)
+        tr->pHit = SimEntity(0);
+}
+
+class GameModuleWeaponsTest : public GameModuleTest {
+public:
+    void SetUp() override
+    {
+        GameModuleTest::SetUp();
+        engine_.pfnTraceLine = GwTraceLine;
+    }
+
+    void TearDown() override
+    {
+        SimSetClassResolver(nullptr);
+        GameModuleTest::TearDown();
+    }
+
+    // A valve game with two players 300 apart on the x axis, One looking at
+    // Two, and a wall far behind Two.
+    void Duel()
+    {
+        Load("valve");
+        gw_module = handle_;
+        SimSetClassResolver(GwResolve);
+        Spawn("worldspawn");
+        Spawn("info_player_deathmatch", {{"origin", "-2000 -2000 36"}});
+        Spawn("info_player_deathmatch", {{"origin", "2000 2000 36"}});
+        one_ = Join(1, "One");
+        two_ = Join(2, "Two");
+        Steps(0.6f);   // the pistol in hand is ready
+        Place(one_, Vector(0, 0, 36));
+        Place(two_, Vector(300, 0, 36));
+        gm_walls.push_back({Vector(2000, -2000, -100), Vector(2100, 2000, 400)});
+        Aim(one_, two_->v.origin);
+    }
+
+    // One frame, then the think calls that came due, then the removals.
+    void Step()
+    {
+        Frame(0.05f);
+        for (int i = 1; i < sim_engine.num_edicts; i++) {
+            edict_t *entity = SimEntity(i);
+            if (entity->free || entity->v.nextthink <= 0.0f || entity->v.nextthink > sim_engine.globals.time)
+                continue;
+            entity->v.nextthink = 0.0f;
+            game_.pfnThink(entity);
+        }
+        for (int i = sim_engine.globals.maxClients + 1; i < sim_engine.num_edicts; i++) {
+            edict_t *entity = SimEntity(i);
+            if (!entity->free && (entity->v.flags & FL_KILLME))
+                engine_.pfnRemoveEntity(entity);
+        }
+    }
+
+    void Steps(float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.05f)
+            Step();
+    }
+
+    void Hold(edict_t *client, int buttons, float seconds)
+    {
+        client->v.button = buttons;
+        Steps(seconds);
+        client->v.button = 0;
+    }
+
+    // Gives One a weapon as a pickup does (with its rounds) and puts it in hand.
+    void Give(const char *weapon)
+    {
+        Spawn(weapon, {{"origin", "0 0 36"}});
+        Step();
+        Steps(0.6f);
+    }
+
+    // Live entities of a class.
+    static std::vector<edict_t *> Live(const char *classname)
+    {
+        std::vector<edict_t *> found;
+        for (int i = 1; i < sim_engine.num_edicts; i++) {
+            edict_t *entity = SimEntity(i);
+            if (!entity->free && std::strcmp(SimString(entity->v.classname), classname) == 0 &&
+                !(entity->v.flags & FL_KILLME))
+                found.push_back(entity);
+        }
+        return found;
+    }
+
+    // Shot lines of the game log for a weapon with a fire mode, from alert `from` on.
+    static int ShotLines(const char *weapon, const char *mode, size_t from)
+    {
+        std::vector<std::string> lines = SimAlertTexts(at_logged);
+        int count = 0;
+        std::string name = std::string("\"") + weapon + "\"";
+        for (size_t i = from; i < lines.size(); i++) {
+            const std::string &line = lines[i];
+            if (line.compare(0, 5, "shot ") == 0 && line.find(name) != std::string::npos &&
+                line.find(std::string(" ") + mode) != std::string::npos)
+                count++;
+        }
+        return count;
+    }
+
+    static size_t LogSize() { return SimAlertTexts(at_logged).size(); }
+
+    int Ammo(const char *name)
+    {
+        // The last AmmoX of that index to One carries the count.
+        int index = -1;
+        for (const GmMessage *message : Sent("WeaponList", one_)) {
+            if (message->values.size() > 1 && std::string(message->values[0].text) == name)
+                index = message->values[1].number;
+        }
+        int amount = -1;
+        for (const GmMessage *message : Sent("AmmoX", one_)) {
+            std::vector<int> numbers = Numbers(*message);
+            if (numbers.size() == 2 && numbers[0] == index)
+                amount = numbers[1];
+        }
+        return amount;
+    }
+
+    edict_t *one_ = nullptr;
+    edict_t *two_ = nullptr;
+};
+
+// A fire mode held for a while: how many logged shots of which mode it makes.
+struct ModeCase {
+    const char *weapon;     // picked up first (null: the pistol held at spawn)
+    const char *held;       // the class of the weapon in hand
+    int buttons;
+    float seconds;
+    const char *mode;
+    int least;
+    int most;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.held << (c.buttons == IN_ATTACK ? " attack " : " attack2 ") << c.seconds << " s: " << c.least << ".."
+        << c.most << " " << c.mode;
+}
+
+class GameModuleFireModeTest : public GameModuleWeaponsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+}  // namespace
+
+TEST_P(GameModuleFireModeTest, LogsOneLinePerShotWithItsMode)
+{
+    const ModeCase &c = GetParam();
+    Duel();
+    if (c.weapon)
+        Give(c.weapon);
+    two_->v.takedamage = DAMAGE_NO;   // a target that lives through the whole burst
+    size_t from = LogSize();
+    Hold(one_, c.buttons, c.seconds);
+    Steps(0.2f);
+    int lines = ShotLines(c.held, c.mode, from);
+    EXPECT_GE(lines, c.least);
+    EXPECT_LE(lines, c.most);
+    for (const char *other : {"primary", "secondary", "held", "charged"}) {
+        if (std::strcmp(other, c.mode) != 0) {
+            EXPECT_EQ(ShotLines(c.held, other, from), 0) << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, GameModuleFireModeTest,
+    ::testing::Values(ModeCase{nullptr, "weapon_9mmhandgun", IN_ATTACK, 0.05f, "primary", 1, 1},
+                      ModeCase{nullptr, "weapon_9mmhandgun", IN_ATTACK2, 0.05f, "secondary", 1, 1},
+                      // A pulse every tenth of a second while the button stays down.
+                      ModeCase{"weapon_egon", "weapon_egon", IN_ATTACK, 1.0f, "held", 9, 11},
+                      ModeCase{"weapon_hornetgun", "weapon_hornetgun", IN_ATTACK2, 0.5f, "held", 4, 6},
+                      ModeCase{"weapon_hornetgun", "weapon_hornetgun", IN_ATTACK, 0.05f, "primary", 1, 1},
+                      // Nothing leaves the gun while it charges; one shot on release.
+                      ModeCase{"weapon_gauss", "weapon_gauss", IN_ATTACK2, 1.0f, "charged", 1, 1},
+                      ModeCase{"weapon_gauss", "weapon_gauss", IN_ATTACK, 0.05f, "primary", 1, 1},
+                      ModeCase{"weapon_handgrenade", "weapon_handgrenade", IN_ATTACK, 0.05f, "primary", 1, 1}),
+    [](const ::testing::TestParamInfo<ModeCase> &info) {
+        return std::string(info.param.held + 7) + (info.param.buttons == IN_ATTACK ? "_attack_" : "_attack2_") +
+               info.param.mode;
+    });
+
+TEST_F(GameModuleWeaponsTest, TheEgonBeamSpendsARoundAtEachPulseItFires)
+{
+    Duel();
+    Give("weapon_egon");
+    int before = Ammo("weapon_egon");
+    ASSERT_EQ(before, 20) << "a picked-up egon brings 20 rounds";
+    two_->v.takedamage = DAMAGE_NO;
+    size_t from = LogSize();
+    Hold(one_, IN_ATTACK, 1.0f);
+    Run(0.1f);
+    int pulses = ShotLines("weapon_egon", "held", from);
+    EXPECT_GT(pulses, 0);
+    EXPECT_EQ(Ammo("weapon_egon"), before - pulses);
+}
+
+// The gauss charge let go after a while: its damage, what it spent, and the
+// holder hurt by holding it too long.
+struct ChargeCase {
+    const char *name;
+    float seconds;
+    float least_damage;     // to Two, at 300 units
+    float most_damage;
+    bool holder_hurt;
+};
+
+void PrintTo(const ChargeCase &c, std::ostream *os) { *os << c.name; }
+
+class GameModuleGaussTest : public GameModuleWeaponsTest, public ::testing::WithParamInterface<ChargeCase> {};
+
+TEST_P(GameModuleGaussTest, TheChargeLetGoHurtsByTheTimeItWasHeld)
+{
+    const ChargeCase &c = GetParam();
+    Duel();
+    Give("weapon_gauss");
+    two_->v.health = 1000.0f;
+    Hold(one_, IN_ATTACK2, c.seconds);
+    Steps(0.1f);
+    float damage = 1000.0f - two_->v.health;
+    EXPECT_GE(damage, c.least_damage);
+    EXPECT_LE(damage, c.most_damage);
+    EXPECT_EQ(one_->v.health < 100.0f, c.holder_hurt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charges, GameModuleGaussTest,
+    ::testing::Values(ChargeCase{"a_fifth_of_the_charge", 0.3f, 33.0f, 47.0f, false},
+                      ChargeCase{"full_charge", 1.5f, 193.0f, 200.0f, false},
+                      ChargeCase{"held_past_full_charge", 4.0f, 200.0f, 200.0f, false},
+                      ChargeCase{"overcharged", 10.5f, 0.0f, 0.0f, true}),
+    [](const ::testing::TestParamInfo<ChargeCase> &info) { return std::string(info.param.name).substr(0, 40); });
+
+TEST_F(GameModuleWeaponsTest, TheGaussChargeSpendsARoundATenthOfASecondUntilFull)
+{
+    Duel();
+    Give("weapon_gauss");
+    two_->v.takedamage = DAMAGE_NO;
+    int before = Ammo("weapon_gauss");
+    Hold(one_, IN_ATTACK2, 3.0f);
+    Run(0.1f);
+    int spent = before - Ammo("weapon_gauss");
+    EXPECT_GE(spent, 15);
+    EXPECT_LE(spent, 17) << "nothing more once fully charged";
+}
+
+TEST_F(GameModuleWeaponsTest, AThrownGrenadeGoesOffWhenItsFuseEnds)
+{
+    Duel();
+    Give("weapon_handgrenade");
+    Hold(one_, IN_ATTACK, 0.05f);   // pulled and let go
+    Step();
+    std::vector<edict_t *> grenades = Live("grenade");
+    ASSERT_EQ(grenades.size(), 1u) << "thrown on release";
+    EXPECT_EQ(grenades[0]->v.solid, SOLID_BBOX) << "traces meet it";
+    EXPECT_NE(grenades[0]->v.takedamage, DAMAGE_NO);
+    Place(two_, grenades[0]->v.origin + Vector(40, 0, 0));
+    float health = two_->v.health;
+    for (int i = 0; i < 50; i++)   // 2.5 s more
+        Step();
+    EXPECT_EQ(Live("grenade").size(), 1u) << "still ticking before 3 s";
+    EXPECT_EQ(two_->v.health, health);
+    for (int i = 0; i < 12; i++)
+        Step();
+    EXPECT_TRUE(Live("grenade").empty()) << "gone off";
+    EXPECT_LT(two_->v.health, health) << "the blast hurts who stands by";
+}
+
+// A level's tripmine across a corridor, set off by a shot or by walking in.
+struct MineCase {
+    const char *name;
+    bool shot;
+};
+
+void PrintTo(const MineCase &c, std::ostream *os) { *os << c.name; }
+
+class GameModuleTripmineTest : public GameModuleWeaponsTest, public ::testing::WithParamInterface<MineCase> {};
+
+TEST_P(GameModuleTripmineTest, GoesOffAndTellsTheLogWhoSetItOff)
+{
+    const MineCase &c = GetParam();
+    Duel();
+    // The mine on a wall at y 200, its beam toward -y across x 500.
+    gm_walls.push_back({Vector(400, 208, -100), Vector(600, 300, 400)});
+    gm_walls.push_back({Vector(400, -300, -100), Vector(600, -208, 400)});
+    edict_t *mine = Spawn("monster_tripmine", {{"origin", "500 200 40"}, {"angles", "0 -90 0"}});
+    Place(two_, Vector(500, -150, 36));
+    Steps(0.2f);
+    ASSERT_EQ(Live("monster_tripmine").size(), 1u);
+    EXPECT_EQ(mine->v.solid, SOLID_BBOX) << "armed and solid";
+    Steps(0.5f);
+    ASSERT_EQ(Live("monster_tripmine").size(), 1u) << "nothing crossed the beam yet";
+    size_t from = LogSize();
+    if (c.shot) {
+        Aim(one_, mine->v.origin);
+        Hold(one_, IN_ATTACK, 0.05f);
+    } else {
+        Place(two_, Vector(500, 0, 36));
+    }
+    Steps(0.2f);
+    EXPECT_TRUE(Live("monster_tripmine").empty()) << "gone off";
+    std::vector<std::string> lines = SimAlertTexts(at_logged);
+    int found = 0;
+    for (size_t i = from; i < lines.size(); i++) {
+        if (lines[i].compare(0, 9, "tripmine ") == 0) {
+            found++;
+            EXPECT_NE(lines[i].find(c.shot ? " by 1 shot " : " by 2 beam "), std::string::npos) << lines[i];
+        }
+    }
+    EXPECT_EQ(found, 1);
+    if (!c.shot) {
+        EXPECT_LT(two_->v.health, 100.0f) << "who walked in takes the blast";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameModuleTripmineTest,
+                         ::testing::Values(MineCase{"shot", true}, MineCase{"walked_into", false}),
+                         [](const ::testing::TestParamInfo<MineCase> &info) { return std::string(info.param.name); });
