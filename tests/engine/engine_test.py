@@ -748,7 +748,8 @@ class Case:
             status_at = server.mark()
             rows = bots_in_status(server.status())
             notices = read_death_notices(server, start, status_at)
-            judge_fight(res, self.game, samples, rows, notices, level_weapons, teamplay)
+            deaths = len([i for i, _ in server.find_at(r"Firing: \(game_playerdie\)", start) if i < status_at])
+            judge_fight(res, self.game, samples, rows, notices, deaths, level_weapons, teamplay)
             check_fake_flag(res, server, where)
             finish(res, server, where)
             self.check_run_warnings(server, where)
@@ -919,8 +920,9 @@ def show_counts(counts):
     return ", ".join("%s %d" % kv for kv in sorted(counts.items(), key=lambda kv: (-kv[1], kv[0]))) or "none"
 
 
-def judge_fight(res, game, samples, rows, notices, level_weapons, teamplay):
-    """Check 8 from the states, the engine's status and the death notices."""
+def judge_fight(res, game, samples, rows, notices, deaths, level_weapons, teamplay):
+    """Check 8 from the states, the engine's status, the death notices and
+    the count of deaths (the module's game_playerdie, fired at each)."""
     weapons = KILL_WEAPONS[game]
     by_notice = notice_bits(game)
     kills = [n for n in notices if n["killer"] is not None]
@@ -964,12 +966,16 @@ def judge_fight(res, game, samples, rows, notices, level_weapons, teamplay):
     res.add(8, "each fighter's status frags are its kills less its deaths by itself%s in the death notices"
             % (" or the world" if WORLD_DEATH_COSTS_FRAG[game] else ""), not wrong, wrong)
 
-    # Nobody is killed by a teammate.
+    # Nobody is killed by a teammate: no notice names two of one team, and
+    # every death has its notice (in team play the module logs none for a
+    # kill by a teammate).
     mates = [n for n in kills if n["killer"] != n["victim"] and n["killer_team"] == n["victim_team"]]
     res.add(8, "no bot was killed by a teammate (mp_teamplay %s; %d kills, each killer's team field other than its "
-            "victim's)" % (teamplay, len(kills)), not mates,
+            "victim's; %d deaths, %d death notices)" % (teamplay, len(kills), deaths, len(notices)),
+            not mates and deaths == len(notices),
             ["    %s (team %s) killed %s (team %s) with %s" % (n["killer"], n["killer_team"], n["victim"],
-                                                              n["victim_team"], n["weapon"]) for n in mates])
+                                                              n["victim_team"], n["weapon"]) for n in mates] +
+            (["    %d deaths without a death notice" % (deaths - len(notices))] if deaths != len(notices) else []))
 
     # Nobody is killed by nobody's shot: a death by the world names no weapon.
     world = [n for n in own if n["world"]]
