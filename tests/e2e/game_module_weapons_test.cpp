@@ -370,3 +370,43 @@ TEST_P(GameModuleTripmineTest, GoesOffAndTellsTheLogWhoSetItOff)
 INSTANTIATE_TEST_SUITE_P(Ways, GameModuleTripmineTest,
                          ::testing::Values(MineCase{"shot", true}, MineCase{"walked_into", false}),
                          [](const ::testing::TestParamInfo<MineCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameModuleWeaponsTest, AThrownSnarkHuntsBitesAndPopsAfterItsLife)
+{
+    Duel();
+    Give("weapon_snark");
+    Hold(one_, IN_ATTACK, 0.05f);
+    std::vector<edict_t *> snarks = Live("monster_snark");
+    ASSERT_EQ(snarks.size(), 1u) << "thrown ahead";
+    edict_t *snark = snarks[0];
+    EXPECT_EQ(snark->v.solid, SOLID_BBOX) << "traces meet it";
+    EXPECT_NE(snark->v.takedamage, DAMAGE_NO);
+    two_->v.health = 1000.0f;
+    Place(two_, snark->v.origin + Vector(30, 0, 0));
+    Steps(2.0f);
+    float bitten = 1000.0f - two_->v.health;
+    EXPECT_GE(bitten, 30.0f) << "bites the player beside it";
+    EXPECT_LE(bitten, 50.0f) << "a bite each half second";
+    EXPECT_GT(snark->v.velocity.x, 0.0f) << "runs at its prey";
+    Steps(12.5f);
+    EXPECT_EQ(Live("monster_snark").size(), 1u) << "alive until 15 s";
+    Steps(1.0f);
+    EXPECT_TRUE(Live("monster_snark").empty()) << "popped";
+}
+
+TEST_F(GameModuleWeaponsTest, AShotKillsASnarkAndSetsOffAGrenade)
+{
+    Duel();
+    two_->v.takedamage = DAMAGE_NO;
+    for (const char *classname : {"monster_snark", "grenade"}) {
+        SCOPED_TRACE(classname);
+        edict_t *thing = Spawn(classname, {{"origin", "150 0 64"}});
+        thing->v.nextthink = 0.0f;   // no fuse or hunt of its own in this case
+        Aim(one_, thing->v.origin);
+        Steps(0.5f);
+        ASSERT_EQ(Live(classname).size(), 1u);
+        Hold(one_, IN_ATTACK, 0.05f);
+        Steps(0.1f);
+        EXPECT_TRUE(Live(classname).empty()) << "gone with the pistol's shot";
+    }
+}
