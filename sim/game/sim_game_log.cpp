@@ -8,15 +8,17 @@
 //   heal <medic> <patient> <amount>
 //   repair <engineer> "<class of what>" <amount>
 //   reaction <player> <enemy> <seconds>
-// A shot's target is the living player nearest the line of fire whose eyes
-// the shooter sees within SIM_GAME_LOG_AIM_CONE of the aim; its distance runs
-// from the shooter's eyes to the target's. A reaction runs from the frame in
-// which an enemy first comes into sight (the nearest enemy whose eyes are in
-// the player's 60-degree view cone and visible, while the player is not
-// fighting: no attack button pressed in the last second) to the first frame
-// in which the player presses an attack button aimed at that enemy; the
-// press, not the shot, ends it, so that a gun still being drawn or
-// reloaded does not count as slowness.
+// A shot's target is the living player (or one killed in the same frame)
+// whose eyes the shooter sees within SIM_GAME_LOG_AIM_CONE of the aim (or
+// within SIM_GAME_LOG_AIM_REACH of the line of fire), nearest the line; its
+// distance runs
+// from the shooter's eyes to the target's. A reaction runs from a first
+// sight (the nearest enemy whose eyes are in the player's 60-degree view
+// cone and visible, where no enemy was in sight in the frame before, while
+// the player is not fighting: no attack button pressed in the last 3
+// seconds) to the first frame in which the player presses an attack button
+// aimed at that enemy; the press, not the shot, ends it, so that a gun still
+// being drawn or reloaded does not count as slowness.
 #include <cmath>
 #include <cstring>
 
@@ -28,8 +30,13 @@ static const char *const sim_game_fire_modes[] = {"primary", "secondary", "held"
 // count as aimed at that player, degrees.
 constexpr float SIM_GAME_LOG_AIM_CONE = 15.0f;
 // A player that pressed an attack button this recently is fighting: no new
-// sight is timed.
-constexpr float SIM_GAME_LOG_FIGHTING = 1.0f;
+// sight is timed. Three seconds outlast the wait between two shots of most
+// guns, so that a first press after a sight is not held back by the last
+// shot's delay.
+constexpr float SIM_GAME_LOG_FIGHTING = 3.0f;
+// A line of fire passing a player's eyes this near is aimed at him
+// whatever the angle, units (half a standing player's height).
+constexpr float SIM_GAME_LOG_AIM_REACH = 36.0f;
 // Cosine of the half-angle of the view cone the bots see in (60 degrees).
 constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
 constexpr float SIM_GAME_LOG_PI = 3.14159265f;
@@ -78,27 +85,44 @@ static bool SimGameTeammates(const SimGamePlayer *a, const SimGamePlayer *b)
     return sim_game_mode == SIM_GAME_TFC && a->team != 0 && a->team == b->team;
 }
 
-// The player a shot is aimed at, or null: the smallest angle off the aim
-// within the cone, among the living others the shooter sees.
+// True for a player a shot can be aimed at: alive, or killed in this very
+// frame (the shooter pulled the trigger before another shot of the frame
+// killed him).
+static bool SimGameShootable(const SimGamePlayer *player)
+{
+    if (SimGameIsAlive(player))
+        return true;
+    return player && player->connected && player->in_game && player->edict &&
+           player->edict->v.deadflag != DEAD_NO && player->death_time == SimGameTime();
+}
+
+// The player a shot is aimed at, or null: among the others the shooter sees
+// within the cone of the aim, or whose eyes the line of fire passes within
+// SIM_GAME_LOG_AIM_REACH (a near player's body spans more than the cone),
+// the one whose eyes are nearest the line, in units: of two players nearly
+// in line the nearer one, which the shooter aims at, is taken.
 static SimGamePlayer *SimGameShotTarget(SimGamePlayer *shooter)
 {
     Vector eyes = SimGameEyes(shooter);
     Vector aim = SimGameAimOf(shooter->edict->v.v_angle);
-    float best_cos = std::cos(SIM_GAME_LOG_AIM_CONE * SIM_GAME_LOG_PI / 180.0f);
+    float cone = std::cos(SIM_GAME_LOG_AIM_CONE * SIM_GAME_LOG_PI / 180.0f);
+    float best_off = 0.0f;
     SimGamePlayer *best = nullptr;
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         SimGamePlayer *other = &sim_game_players[i];
-        if (other == shooter || !SimGameIsAlive(other))
+        if (other == shooter || !SimGameShootable(other))
             continue;
         Vector to = SimGameEyes(other) - eyes;
         float length = to.Length();
         if (length <= 0.0f)
             continue;
         float cosine = (to.x * aim.x + to.y * aim.y + to.z * aim.z) / length;
-        if (cosine < best_cos || !SimGameSees(shooter, other))
+        float off = length * std::sqrt(std::fmax(0.0f, 1.0f - cosine * cosine));
+        bool near_line = cosine > 0.0f && off <= SIM_GAME_LOG_AIM_REACH;
+        if ((cosine < cone && !near_line) || (best && off >= best_off) || !SimGameSees(shooter, other))
             continue;
         best = other;
-        best_cos = cosine;
+        best_off = off;
     }
     return best;
 }
@@ -207,9 +231,10 @@ void SimGameLogSight(SimGamePlayer *player)
     }
     float now = SimGameTime();
     int nearest = SimGameNearestInSight(player);
-    // Only an enemy that comes into sight starts a timing: one already seen
-    // while the player fought is not timed when the fight ends.
-    bool fresh = nearest != 0 && nearest != sight->nearest;
+    // Only a first sight starts a timing: an enemy in sight where none was
+    // in the frame before. One already seen while the player fought, or
+    // while it saw another enemy, is not timed.
+    bool fresh = nearest != 0 && sight->nearest == 0;
     sight->nearest = nearest;
     bool attacking = (player->edict->v.button & (IN_ATTACK | IN_ATTACK2)) != 0;
     if (sight->enemy != 0) {
