@@ -211,6 +211,7 @@ TEST_F(GameModuleTfcCombatTest, GrenadesRunOutAndComeBackWithTheNextLife)
 struct MedikitCase {
     const char *name;
     int team;              // the player's team (the medic's is 1)
+    float ahead;           // how far ahead of the medic he stands (behind him when negative)
     float missing;         // health below his maximum
     float change;          // expected change of his health (armour included)
     bool heal;             // health goes up, at most to the maximum
@@ -227,13 +228,16 @@ TEST_P(GameModuleTfcMedikitTest, HealsTeammatesUpToTheirMaximumAndHurtsEnemies)
     Load("tfc");
     Level();
     edict_t *medic = Player(1, 1, "medic", Vector(0, 0, 36));
-    edict_t *other = Player(2, c.team, "soldier", Vector(40, 0, 36));
+    edict_t *other = Player(2, c.team, "soldier", Vector(c.ahead, 0, 36));
     other->v.health = other->v.max_health - c.missing;
     float before = other->v.health;
     float armour = other->v.armorvalue;
     Draw(medic, "tf_weapon_medikit");
     Swing(medic);
-    if (c.heal) {
+    if (c.ahead < 0.0f) {
+        EXPECT_EQ(other->v.health, before) << "out of reach";
+        EXPECT_EQ(other->v.armorvalue, armour);
+    } else if (c.heal) {
         EXPECT_EQ(other->v.health, std::min(other->v.max_health, before + c.change));
         EXPECT_LE(other->v.health, other->v.max_health) << "never above the maximum";
     } else {
@@ -242,10 +246,11 @@ TEST_P(GameModuleTfcMedikitTest, HealsTeammatesUpToTheirMaximumAndHurtsEnemies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameModuleTfcMedikitTest,
-                         ::testing::Values(MedikitCase{"teammate_badly_hurt", 1, 60.0f, 25.0f, true},
-                                           MedikitCase{"teammate_nearly_whole", 1, 10.0f, 10.0f, true},
-                                           MedikitCase{"teammate_whole", 1, 0.0f, 0.0f, true},
-                                           MedikitCase{"enemy", 2, 30.0f, 0.0f, false}));
+                         ::testing::Values(MedikitCase{"teammate_badly_hurt", 1, 40.0f, 60.0f, 25.0f, true},
+                                           MedikitCase{"teammate_nearly_whole", 1, 40.0f, 10.0f, 10.0f, true},
+                                           MedikitCase{"teammate_whole", 1, 40.0f, 0.0f, 0.0f, true},
+                                           MedikitCase{"enemy", 2, 40.0f, 30.0f, 0.0f, false},
+                                           MedikitCase{"nobody_in_reach", 1, -40.0f, 30.0f, 0.0f, true}));
 
 TEST_F(GameModuleTfcCombatTest, TheSpannerArmsATeammateForCellsUpToHisClassArmour)
 {
@@ -353,6 +358,14 @@ TEST_P(GameModuleTfcBuildingTest, IsFinishedAfterItsBuildTimeAndDestroyedByEnemi
     }
     EXPECT_TRUE(Live(c.classname).empty()) << "destroyed";
     EXPECT_EQ(Notices(engineer, from), std::vector<std::string>{c.destroyed});
+
+    // Destroyed, it no longer counts as his: he may build another.
+    if (engineer->v.deadflag != DEAD_NO)
+        Play(6.0f);
+    Place(engineer, Vector(0, 0, 36));
+    engineer->v.v_angle = Vector(0, 0, 0);
+    Command(engineer, (std::string("build ") + c.what).c_str());
+    EXPECT_EQ(Live(c.classname).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GameModuleTfcBuildingTest,
@@ -459,3 +472,36 @@ TEST_F(GameModuleTfcCombatTest, AFinishedDispenserHandsItsTeamCells)
     EXPECT_GT(Cells(engineer), mine) << "a teammate by it gets cells";
     EXPECT_EQ(Cells(enemy), theirs) << "an enemy gets nothing";
 }
+
+// The module's own commands, which tfc knows and valve does not.
+struct CommandCase {
+    const char *game;
+    const char *line;
+    bool known;
+};
+
+void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.game << " '" << c.line << "'"; }
+
+class GameModuleTfcCommandTest : public GameModuleTfcCombatTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(GameModuleTfcCommandTest, AreAnsweredOnlyInTfc)
+{
+    const CommandCase &c = GetParam();
+    Load(c.game);
+    Level();
+    edict_t *client = std::strcmp(c.game, "tfc") == 0 ? Player(1, 1, "engineer", Vector(0, 0, 36))
+                                                      : Join(1, "Player");
+    Frame();
+    size_t from = gm_messages.size();
+    Command(client, c.line);
+    std::vector<std::string> answers = Notices(client, from);
+    bool unknown = !answers.empty() && answers[0].rfind("Unknown command", 0) == 0;
+    EXPECT_EQ(unknown, !c.known);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GameModuleTfcCommandTest,
+                         ::testing::Values(CommandCase{"tfc", "+gren1", true}, CommandCase{"tfc", "-gren2", true},
+                                           CommandCase{"tfc", "build 2", true}, CommandCase{"tfc", "saveme", true},
+                                           CommandCase{"valve", "+gren1", false},
+                                           CommandCase{"valve", "build 2", false},
+                                           CommandCase{"valve", "saveme", false}));
