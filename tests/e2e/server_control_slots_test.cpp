@@ -63,8 +63,9 @@ TEST_F(ClientSlotTest, BotsThatDiedComeBackAfterALevelChangeAllOfThem)
 {
     const Names all = {"Ann", "Bob", "Cat", "Dan", "Eve", "Fay"};
     // A full server: a slot left behind would keep a bot out.
+    // The bots hold their fire: only the deaths the test deals count here.
     StartWithBots("valve", 6,
-                  "addbot gina Ann\naddbot barney Bob\naddbot gordon Cat\n"
+                  "botdontshoot 1\naddbot gina Ann\naddbot barney Bob\naddbot gordon Cat\n"
                   "addbot helmet Dan\naddbot robo Eve\naddbot zombie Fay\n",
                   6);
     for (const char *name : {"Ann", "Cat", "Eve"})
