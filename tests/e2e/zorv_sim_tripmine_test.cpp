@@ -96,7 +96,8 @@ TEST_P(TripmineInTheWay, ABotShootsItFromADistanceAndNobodyWalksIntoItsBeam)
     EXPECT_EQ(SimPlayer(bot).health, 100.0f) << "unhurt by the blast";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TripmineInTheWay, ::testing::Values(MineCase{1}, MineCase{2}, MineCase{3}, MineCase{4}, MineCase{5}),
+INSTANTIATE_TEST_SUITE_P(Seeds, TripmineInTheWay,
+                         ::testing::Values(MineCase{1}, MineCase{2}, MineCase{3}, MineCase{4}, MineCase{5}),
                          [](const ::testing::TestParamInfo<MineCase> &info) {
                              return "seed_" + std::to_string(info.param.seed);
                          });
