@@ -105,9 +105,13 @@ static edict_t *SimGameTfcEdict(int index) { return SimEng().pfnPEntityOfEntInde
 static edict_t *SimGameTfcCreate(const char *classname, int owner)
 {
     edict_t *entity = SimEng().pfnCreateEntity();
-    int index = SimGameIndexOf(entity);
-    if (!entity || index <= 0)
+    if (!entity)
         return nullptr;
+    int index = SimGameIndexOf(entity);
+    if (index <= 0) {
+        SimEng().pfnRemoveEntity(entity);   // beyond the module's records
+        return nullptr;
+    }
     entity->v.classname = SimGameAllocString(classname);
     SimGameClassCreate(&entity->v, classname);
     SimGameTfcThing &thing = sim_game_tfc_things[index];
