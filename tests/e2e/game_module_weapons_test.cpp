@@ -410,3 +410,42 @@ TEST_F(GameModuleWeaponsTest, AShotKillsASnarkAndSetsOffAGrenade)
         EXPECT_TRUE(Live(classname).empty()) << "gone with the pistol's shot";
     }
 }
+
+// Fire held when its holder dies: nothing of it goes off in the next life.
+struct DeathCase {
+    const char *weapon;
+    int buttons;
+};
+
+void PrintTo(const DeathCase &c, std::ostream *os) { *os << c.weapon; }
+
+class GameModuleHeldAtDeathTest : public GameModuleWeaponsTest, public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(GameModuleHeldAtDeathTest, IsGoneWithTheLife)
+{
+    const DeathCase &c = GetParam();
+    Duel();
+    Give(c.weapon);
+    two_->v.takedamage = DAMAGE_NO;
+    one_->v.button = c.buttons;
+    Steps(0.2f);
+    one_->v.button = 0;
+    game_.pfnClientKill(one_);
+    size_t from = LogSize();
+    Steps(6.0f);
+    ASSERT_GT(one_->v.health, 0.0f) << "back in a new life";
+    Steps(1.0f);
+    int shots = 0;
+    std::vector<std::string> lines = SimAlertTexts(at_logged);
+    for (size_t i = from; i < lines.size(); i++)
+        shots += lines[i].compare(0, 5, "shot ") == 0;
+    EXPECT_EQ(shots, 0) << "no shot nor throw without a press";
+    EXPECT_TRUE(Live("grenade").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, GameModuleHeldAtDeathTest,
+                         ::testing::Values(DeathCase{"weapon_gauss", IN_ATTACK2},
+                                           DeathCase{"weapon_handgrenade", IN_ATTACK}),
+                         [](const ::testing::TestParamInfo<DeathCase> &info) {
+                             return std::string(info.param.weapon + 7);
+                         });
