@@ -61,6 +61,15 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(grenade) \
     X(monster_snark) \
     X(monster_tripmine) \
+    X(weapon_supershotgun) \
+    X(weapon_nailgun) \
+    X(weapon_supernailgun) \
+    X(weapon_grenadelauncher) \
+    X(weapon_rocketlauncher) \
+    X(weapon_lightning) \
+    X(item_shells) \
+    X(item_spikes) \
+    X(item_rockets) \
     X(ammo_9mmclip) \
     X(ammo_glockclip) \
     X(ammo_9mmAR) \

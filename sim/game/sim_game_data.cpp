@@ -45,6 +45,24 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_TRIPMINE, 1, 150.0f, 1, 0.0f, 128.0f, 375.0f, 0.3f, SIM_DMG_BLAST, "tripmine"}, SIM_NO_FIRE},
     {SIM_GAME_VALVE, 15, "weapon_snark", 4, 3, "Snarks", nullptr, -1, 5, 0.0f, 24, "models/w_sqknest.mdl",
      {SIM_ATTACK_SNARK, 1, 10.0f, 1, 0.0f, 0.0f, 0.0f, 0.3f, SIM_DMG_SLASH, "snark"}, SIM_NO_FIRE},
+    // dmc: ids 1..8 are the weapon slots; the messages carry the item bit
+    // of each (1 << (id - 1)). No clips.
+    {SIM_GAME_DMC, 1, "weapon_axe", 1, 0, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(20.0f, 0.5f),
+     SIM_NO_FIRE},
+    {SIM_GAME_DMC, 2, "weapon_shotgun", 2, 0, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 4.0f, 6, 0.04f, 2048.0f, 0.0f, 0.5f, SIM_DMG_BULLET, "shotgun"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 3, "weapon_doubleshotgun", 3, 0, "shells", nullptr, -1, 5, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 2, 4.0f, 14, 0.1f, 2048.0f, 0.0f, 0.7f, SIM_DMG_BULLET, "doubleshotgun"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 4, "weapon_nailgun", 4, 0, "nails", nullptr, -1, 30, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 1, 9.0f, 1, 0.02f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, "nailgun"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 5, "weapon_supernail", 5, 0, "nails", nullptr, -1, 30, 0.0f, 0, nullptr,
+     {SIM_ATTACK_BULLETS, 2, 18.0f, 1, 0.02f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, "supernail"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 6, "weapon_grenadel", 6, 0, "rockets", nullptr, -1, 5, 0.0f, 0, nullptr,
+     {SIM_ATTACK_EXPLOSIVE, 1, 120.0f, 1, 0.0f, 1024.0f, 160.0f, 0.6f, SIM_DMG_BLAST, "grenade"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 7, "weapon_rocketl", 7, 0, "rockets", nullptr, -1, 5, 0.0f, 0, nullptr,
+     {SIM_ATTACK_EXPLOSIVE, 1, 120.0f, 1, 0.0f, 8192.0f, 160.0f, 0.8f, SIM_DMG_BLAST, "rocket"}, SIM_NO_FIRE},
+    {SIM_GAME_DMC, 8, "weapon_lightning", 8, 0, "cells", nullptr, -1, 15, 0.0f, 0, nullptr,
+     {SIM_ATTACK_HELD, 1, 30.0f, 1, 0.0f, 600.0f, 0.0f, 0.1f, SIM_DMG_SHOCK, "lightning"}, SIM_NO_FIRE},
     // tfc: no clips, every gun shoots from the store.
     {SIM_GAME_TFC, 5, "tf_weapon_axe", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(25.0f, 0.4f),
      SIM_NO_FIRE},
@@ -94,6 +112,8 @@ const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_VALVE, 10, "Trip Mine", 5}, {SIM_GAME_VALVE, 11, "Snarks", 15},
     {SIM_GAME_TFC, 1, "shells", 200},     {SIM_GAME_TFC, 2, "nails", 200}, {SIM_GAME_TFC, 3, "cells", 200},
     {SIM_GAME_TFC, 4, "rockets", 50},
+    {SIM_GAME_DMC, 1, "shells", 100},     {SIM_GAME_DMC, 2, "nails", 200}, {SIM_GAME_DMC, 3, "rockets", 100},
+    {SIM_GAME_DMC, 4, "cells", 100},
 };
 const int sim_game_ammo_count = sizeof(sim_game_ammo) / sizeof(sim_game_ammo[0]);
 
@@ -126,6 +146,16 @@ const SimGameItem sim_game_items[] = {
     {"ammo_357", SIM_ITEM_AMMO, nullptr, "357", 6, "models/w_357ammobox.mdl", 20.0f},
     {"ammo_crossbow", SIM_ITEM_AMMO, nullptr, "bolts", 5, "models/w_crossbow_clip.mdl", 20.0f},
     {"ammo_rpgclip", SIM_ITEM_AMMO, nullptr, "rockets", 2, "models/w_rpgammo.mdl", 20.0f},
+    // dmc pickups: the weapons bring their rounds, boxes bring these.
+    {"weapon_supershotgun", SIM_ITEM_WEAPON, "weapon_doubleshotgun", nullptr, 0, "models/g_shot2.mdl", 30.0f},
+    {"weapon_nailgun", SIM_ITEM_WEAPON, "weapon_nailgun", nullptr, 0, "models/g_nail.mdl", 30.0f},
+    {"weapon_supernailgun", SIM_ITEM_WEAPON, "weapon_supernail", nullptr, 0, "models/g_nail2.mdl", 30.0f},
+    {"weapon_grenadelauncher", SIM_ITEM_WEAPON, "weapon_grenadel", nullptr, 0, "models/g_rock.mdl", 30.0f},
+    {"weapon_rocketlauncher", SIM_ITEM_WEAPON, "weapon_rocketl", nullptr, 0, "models/g_rock2.mdl", 30.0f},
+    {"weapon_lightning", SIM_ITEM_WEAPON, "weapon_lightning", nullptr, 0, "models/g_light.mdl", 30.0f},
+    {"item_shells", SIM_ITEM_AMMO, nullptr, "shells", 20, "models/w_shotbox.mdl", 30.0f},
+    {"item_spikes", SIM_ITEM_AMMO, nullptr, "nails", 25, "models/b_nail0.mdl", 30.0f},
+    {"item_rockets", SIM_ITEM_AMMO, nullptr, "rockets", 5, "models/b_rock0.mdl", 30.0f},
     {"ammo_gaussclip", SIM_ITEM_AMMO, nullptr, "uranium", 20, "models/w_gaussammo.mdl", 20.0f},
     {"ammo_egonclip", SIM_ITEM_AMMO, nullptr, "uranium", 20, "models/w_chainammo.mdl", 20.0f},
     {"item_healthkit", SIM_ITEM_HEALTH, nullptr, nullptr, 15, "models/w_medkit.mdl", 30.0f},
@@ -216,6 +246,9 @@ const int sim_game_class_kind_count = sizeof(sim_game_class_kinds) / sizeof(sim_
 
 const char *const sim_game_valve_loadout[] = {"weapon_crowbar", "weapon_9mmhandgun"};
 const int sim_game_valve_loadout_count = sizeof(sim_game_valve_loadout) / sizeof(sim_game_valve_loadout[0]);
+
+const char *const sim_game_dmc_loadout[] = {"weapon_axe", "weapon_shotgun"};
+const int sim_game_dmc_loadout_count = sizeof(sim_game_dmc_loadout) / sizeof(sim_game_dmc_loadout[0]);
 
 const SimGameWeapon *SimGameWeaponById(int id)
 {

@@ -41,7 +41,11 @@ void SimGameDetectMode()
     char lower[8] = {0};
     for (int i = 0; name[i] && i < 7; i++)
         lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    sim_game_mode = (std::strlen(name) == 3 && std::strcmp(lower, "tfc") == 0) ? SIM_GAME_TFC : SIM_GAME_VALVE;
+    sim_game_mode = SIM_GAME_VALVE;
+    if (std::strlen(name) == 3 && std::strcmp(lower, "tfc") == 0)
+        sim_game_mode = SIM_GAME_TFC;
+    else if (std::strlen(name) == 3 && std::strcmp(lower, "dmc") == 0)
+        sim_game_mode = SIM_GAME_DMC;
 }
 
 int SimGameIndexOf(const edict_t *entity)

@@ -14,7 +14,7 @@ constexpr int SIM_GAME_MAX_AMMO = 32;
 constexpr int SIM_GAME_MAX_SPAWN_WEAPONS = 6;
 
 // The game the module plays, by the game directory's name.
-enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1 };
+enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1, SIM_GAME_DMC = 2 };
 
 // What an entity of the module is.
 enum SimGameKind {
@@ -187,6 +187,10 @@ extern const int sim_game_class_kind_count;
 // Weapons every player holds after a valve spawn (class names, the last held).
 extern const char *const sim_game_valve_loadout[];
 extern const int sim_game_valve_loadout_count;
+// The same for dmc, and the shells it starts with.
+extern const char *const sim_game_dmc_loadout[];
+extern const int sim_game_dmc_loadout_count;
+constexpr int SIM_GAME_DMC_SPAWN_SHELLS = 25;
 // Reserve rounds of the pistol at a valve spawn.
 constexpr int SIM_GAME_SPAWN_9MM = 68;
 
@@ -299,6 +303,7 @@ struct SimGamePlayer {
     int sent_ammo[SIM_GAME_MAX_AMMO];
     int sent_weapon;
     int sent_clip;
+    int sent_weapons;      // dmc: the owned weapons the last weapon list named
     // Fire held over frames: the gauss charge and the hand grenade's pin.
     float charge_start;    // 0 when not charging
     float next_charge_ammo;
@@ -371,6 +376,13 @@ void SimGameGiveWeapon(SimGamePlayer *player, const SimGameWeapon *weapon, bool 
 // Adds rounds up to the maximum; answers how many were taken.
 int SimGameGiveAmmo(SimGamePlayer *player, int index, int amount);
 bool SimGameSelectWeapon(SimGamePlayer *player, int id);
+// dmc: the axe and the shotgun with 25 shells, the shotgun in hand.
+void SimGameEquipDmc(SimGamePlayer *player);
+// The entity's weapons field: a bit per owned id, in dmc the item bits
+// (id 1 is bit 0) that its messages carry as weapon ids.
+int SimGameWeaponBits(const SimGamePlayer *player);
+// The id a weapon has on the wire: dmc's item bit, else the id itself.
+int SimGameWireId(int id);
 void SimGameStripWeapons(SimGamePlayer *player);
 void SimGameWeaponsThink(SimGamePlayer *player);
 void SimGameCmdStart(const edict_t *entity, const usercmd_t *cmd);

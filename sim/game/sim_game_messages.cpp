@@ -46,8 +46,36 @@ static void SimGameAmmoFields(const char *name)
     SimGameByte(index > 0 ? SimGameAmmoMax(index) : -1);
 }
 
+// dmc lists the owned weapons only, each with its rounds in the second
+// maximum's place and its item bit, a long, as the id; the axe can be
+// chosen empty.
+static void SimGameSendDmcWeaponList(const SimGamePlayer *player)
+{
+    for (int i = 0; i < sim_game_weapon_count; i++) {
+        const SimGameWeapon &weapon = sim_game_weapons[i];
+        if (weapon.mode != SIM_GAME_DMC || !((player->weapons >> weapon.id) & 1) ||
+            !SimGameBegin(SIM_MSG_WEAPONLIST, player))
+            continue;
+        int index = SimGameAmmoIndex(weapon.ammo1);
+        SimEng().pfnWriteString(weapon.name);
+        SimGameByte(index);
+        SimGameByte(index > 0 ? SimGameAmmoMax(index) : -1);
+        SimGameByte(-1);
+        SimGameByte(index > 0 ? player->ammo[index] : 0);
+        SimGameByte(weapon.slot);
+        SimGameByte(weapon.position);
+        SimEng().pfnWriteLong(SimGameWireId(weapon.id));
+        SimGameByte(weapon.id == 1 ? 1 : 0);
+        SimGameEnd();
+    }
+}
+
 void SimGameSendWeaponList(const SimGamePlayer *player)
 {
+    if (sim_game_mode == SIM_GAME_DMC) {
+        SimGameSendDmcWeaponList(player);
+        return;
+    }
     for (int i = 0; i < sim_game_weapon_count; i++) {
         const SimGameWeapon &weapon = sim_game_weapons[i];
         if (weapon.mode != sim_game_mode || !SimGameBegin(SIM_MSG_WEAPONLIST, player))
@@ -187,14 +215,26 @@ void SimGameSyncClient(SimGamePlayer *player)
 {
     if (!player->connected || !player->edict)
         return;
+    bool listed = player->hud_pending;
     if (player->hud_pending) {
         player->hud_pending = false;
+        player->sent_weapons = player->weapons;
         SimGameSendWeaponList(player);
         if (sim_game_mode == SIM_GAME_TFC && !player->in_game)
             SimGameSendVGUIMenu(player, 2);
     }
     if (!player->in_game)
         return;
+    if (sim_game_mode == SIM_GAME_DMC) {
+        // dmc tells the weapons by a new list at each spawn and whenever
+        // they change, and not the weapon in hand.
+        bool spawned = player->loadout_pending;
+        player->loadout_pending = false;
+        if ((spawned && !listed) || player->weapons != player->sent_weapons) {
+            player->sent_weapons = player->weapons;
+            SimGameSendWeaponList(player);
+        }
+    }
     if (player->loadout_pending) {
         SimGameAnnounceLoadout(player);
         SimGameTfcSpawned(player);
@@ -206,7 +246,7 @@ void SimGameSyncClient(SimGamePlayer *player)
         }
     }
     int clip = player->current ? player->clip[player->current] : 0;
-    if (player->current && (player->current != player->sent_weapon || clip != player->sent_clip)) {
+    if (player->current && sim_game_mode != SIM_GAME_DMC && (player->current != player->sent_weapon || clip != player->sent_clip)) {
         player->sent_weapon = player->current;
         player->sent_clip = clip;
         SimGameSendCurWeapon(player, player->current, clip);

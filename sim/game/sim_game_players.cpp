@@ -200,6 +200,10 @@ static const SimGamePlayerClass *SimGameLifeClass(const SimGamePlayer *player)
 static void SimGameEquip(SimGamePlayer *player, const SimGamePlayerClass *life)
 {
     SimGameStripWeapons(player);
+    if (!life && sim_game_mode == SIM_GAME_DMC) {
+        SimGameEquipDmc(player);
+        return;
+    }
     if (!life) {
         for (int i = 0; i < sim_game_valve_loadout_count; i++)
             SimGameGiveWeapon(player, SimGameWeaponByName(sim_game_valve_loadout[i]), false);

@@ -27,6 +27,21 @@ int SimGameGiveAmmo(SimGamePlayer *player, int index, int amount)
     return taken;
 }
 
+int SimGameWeaponBits(const SimGamePlayer *player)
+{
+    return sim_game_mode == SIM_GAME_DMC ? static_cast<int>(static_cast<unsigned>(player->weapons) >> 1)
+                                         : player->weapons;
+}
+
+int SimGameWireId(int id) { return sim_game_mode == SIM_GAME_DMC && id > 0 && id <= 8 ? 1 << (id - 1) : id; }
+
+void SimGameEquipDmc(SimGamePlayer *player)
+{
+    for (int i = 0; i < sim_game_dmc_loadout_count; i++)
+        SimGameGiveWeapon(player, SimGameWeaponByName(sim_game_dmc_loadout[i]), false);
+    SimGameGiveAmmo(player, SimGameAmmoIndex("shells"), SIM_GAME_DMC_SPAWN_SHELLS);
+}
+
 void SimGameStripWeapons(SimGamePlayer *player)
 {
     player->weapons = 0;
@@ -42,9 +57,9 @@ void SimGameGiveWeapon(SimGamePlayer *player, const SimGameWeapon *weapon, bool 
     if (!weapon || !SimGameBit(weapon->id) || SimGameOwns(player, weapon->id))
         return;
     player->weapons |= SimGameBit(weapon->id);
-    player->edict->v.weapons = player->weapons;
+    player->edict->v.weapons = SimGameWeaponBits(player);
     player->clip[weapon->id] = weapon->clip_size > 0 ? weapon->clip_size : -1;
-    if (announce)
+    if (announce && sim_game_mode != SIM_GAME_DMC)
         SimGameSendWeapPickup(player, weapon->id);
     const SimGameWeapon *held = SimGameWeaponById(player->current);
     if (!held || weapon->slot > held->slot || !announce)
@@ -456,7 +471,7 @@ static void SimGameSwitchFromEmpty(SimGamePlayer *player, const SimGameWeapon *w
         return;
     if (weapon->flags & SIM_WEAPON_EXHAUSTIBLE) {
         player->weapons &= ~SimGameBit(weapon->id);
-        player->edict->v.weapons = player->weapons;
+        player->edict->v.weapons = SimGameWeaponBits(player);
     }
     const SimGameWeapon *best = nullptr;
     for (int i = 0; i < sim_game_weapon_count; i++) {

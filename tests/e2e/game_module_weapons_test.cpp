@@ -449,3 +449,54 @@ INSTANTIATE_TEST_SUITE_P(Weapons, GameModuleHeldAtDeathTest,
                          [](const ::testing::TestParamInfo<DeathCase> &info) {
                              return std::string(info.param.weapon + 7);
                          });
+
+// dmc: the weapons go to the client as lists of the owned ones, each id the
+// weapon's item bit, sent at spawn and again at each pickup; the user
+// command's weapon number (the slot) selects one.
+TEST_F(GameModuleWeaponsTest, DmcListsTheOwnedWeaponsByTheirItemBits)
+{
+    Load("dmc");
+    gw_module = handle_;
+    SimSetClassResolver(GwResolve);
+    Spawn("worldspawn");
+    Spawn("info_player_deathmatch", {{"origin", "0 0 36"}});
+    one_ = Join(1, "One");
+    Steps(0.6f);
+    auto ids = [&](size_t from) {
+        std::vector<int> found;
+        for (size_t i = from; i < gm_messages.size(); i++) {
+            const GmMessage &message = gm_messages[i];
+            if (message.name == "WeaponList" && message.to == one_ && message.values.size() == 9)
+                found.push_back(message.values[7].number);
+        }
+        return found;
+    };
+    EXPECT_EQ(ids(0), (std::vector<int>{1, 2})) << "the axe and the shotgun";
+    EXPECT_EQ(one_->v.weapons, 1 | 2);
+    size_t from = gm_messages.size();
+    Spawn("weapon_nailgun", {{"origin", "0 0 37"}});
+    Steps(0.1f);
+    EXPECT_EQ(ids(from), (std::vector<int>{1, 2, 8})) << "the list again, with the nailgun";
+    EXPECT_EQ(one_->v.weapons, 1 | 2 | 8);
+    EXPECT_TRUE(Sent("WeapPickup", one_).empty());
+    EXPECT_TRUE(Sent("CurWeapon", one_).empty());
+
+    usercmd_t cmd{};
+    cmd.weaponselect = 4;   // the nailgun's slot
+    game_.pfnCmdStart(one_, &cmd, 0);
+    Steps(0.6f);
+    size_t log = LogSize();
+    Hold(one_, IN_ATTACK, 0.05f);
+    EXPECT_EQ(ShotLines("weapon_nailgun", "primary", log), 1);
+
+    game_.pfnClientKill(one_);
+    from = gm_messages.size();
+    Steps(6.0f);
+    ASSERT_GT(one_->v.health, 0.0f) << "back in a new life";
+    EXPECT_EQ(ids(from), (std::vector<int>{1, 2})) << "a new life's weapons are listed again";
+    game_.pfnClientKill(one_);
+    from = gm_messages.size();
+    Steps(6.0f);
+    ASSERT_GT(one_->v.health, 0.0f);
+    EXPECT_EQ(ids(from), (std::vector<int>{1, 2})) << "listed at each spawn, the same weapons too";
+}
