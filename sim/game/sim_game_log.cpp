@@ -41,13 +41,17 @@ constexpr float SIM_GAME_LOG_AIM_REACH = 36.0f;
 constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
 constexpr float SIM_GAME_LOG_PI = 3.14159265f;
 
-// What the log keeps per player for the reactions.
+// Rows of the weapon table whose last shot is remembered.
+constexpr int SIM_GAME_LOG_WEAPON_ROWS = 64;
+
+// What the log keeps per player for the reactions and the hits.
 struct SimGameSight {
     int enemy;          // entity index of the enemy being timed, 0 none
     float since;        // when it was first seen
     int nearest;        // the nearest enemy in sight at the last frame, 0 none
     float last_attack;  // when the player last pressed an attack button, negative never
     edict_t *edict;     // the player's edict the record belongs to
+    float fired[SIM_GAME_LOG_WEAPON_ROWS][2]; // when each weapon row's primary and secondary fire last went, 0 never
 };
 
 static SimGameSight sim_game_sights[SIM_GAME_MAX_PLAYERS + 1];
@@ -137,8 +141,19 @@ static SimGameSight *SimGameSightOf(const SimGamePlayer *player)
     float now = SimGameTime();
     // A new player object, or a level whose clock started again.
     if (sight->edict != player->edict || sight->since > now || sight->last_attack > now)
-        *sight = SimGameSight{0, 0.0f, 0, -1000.0f, player->edict};
+        *sight = SimGameSight{0, 0.0f, 0, -1000.0f, player->edict, {}};
     return sight;
+}
+
+// The fire a logged mode used: a held or charged fire is the one whose
+// attack holds or charges.
+static const SimGameFire *SimGameFireOfMode(const SimGameWeapon *weapon, int fire_mode)
+{
+    if (fire_mode == SIM_FIRE_SECONDARY)
+        return &weapon->secondary;
+    bool by_holding = fire_mode == SIM_FIRE_HELD || fire_mode == SIM_FIRE_CHARGED;
+    int attack = fire_mode == SIM_FIRE_HELD ? SIM_ATTACK_HELD : SIM_ATTACK_CHARGE;
+    return by_holding && weapon->secondary.attack == attack ? &weapon->secondary : &weapon->primary;
 }
 
 void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fire_mode)
@@ -151,6 +166,10 @@ void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fir
     SimEng().pfnAlertMessage(at_logged, "shot %d \"%s\" %s %d %.1f %d\n", SimGameLogIndex(shooter), weapon->name,
                              sim_game_fire_modes[fire_mode], SimGameLogIndex(target), static_cast<double>(distance),
                              teammate ? 1 : 0);
+    SimGameSight *sight = SimGameSightOf(shooter);
+    long row = weapon - sim_game_weapons;
+    if (sight && row >= 0 && row < sim_game_weapon_count && row < SIM_GAME_LOG_WEAPON_ROWS)
+        sight->fired[row][SimGameFireOfMode(weapon, fire_mode) == &weapon->secondary ? 1 : 0] = SimGameTime();
 }
 
 // True when a player sees an enemy's eyes in its view cone (the body's
@@ -250,31 +269,54 @@ void SimGameLogSight(SimGamePlayer *player)
         sight->last_attack = now;
 }
 
-// The weapon class a death-notice name belongs to: the weapon in the
-// attacker's hand when one of its fire modes carries that name (a blast
-// counts for the gun that fired it), else the first of the game's weapons
-// that does, else the name as given.
+// The death-notice name of one fire of a weapon.
+static const char *SimGameKillNameOf(const SimGameWeapon *weapon, const SimGameFire &fire)
+{
+    const char *under = std::strstr(weapon->name, "weapon_");
+    return fire.kill_name ? fire.kill_name : (under ? under + 7 : weapon->name);
+}
+
+// True when that fire of the game's weapon carries the death-notice name
+// (or the name is the weapon's class).
+static bool SimGameCarries(const SimGameWeapon *weapon, const SimGameFire &fire, const char *name)
+{
+    return weapon->mode == sim_game_mode && fire.attack != SIM_ATTACK_NONE &&
+           (std::strcmp(SimGameKillNameOf(weapon, fire), name) == 0 || std::strcmp(weapon->name, name) == 0);
+}
+
+static bool SimGameEitherCarries(const SimGameWeapon *weapon, const char *name)
+{
+    return weapon && (SimGameCarries(weapon, weapon->primary, name) || SimGameCarries(weapon, weapon->secondary, name));
+}
+
+// The weapon class a death-notice name belongs to: the weapon whose fire
+// carrying that name the attacker used last (a blast counts for the gun or
+// the hand that set it off, whatever is held when it goes off: a hand
+// grenade and the 9mmAR's grenade share their name), else the weapon in
+// hand, else the first of the game's weapons that carries it; else the name
+// as given.
 static const char *SimGameHitWeapon(const SimGamePlayer *attacker, const char *name)
 {
-    auto carries = [name](const SimGameWeapon *weapon) {
-        if (!weapon || weapon->mode != sim_game_mode)
-            return false;
-        const SimGameFire *modes[2] = {&weapon->primary, &weapon->secondary};
-        for (const SimGameFire *fire : modes) {
-            if (fire->attack == SIM_ATTACK_NONE)
-                continue;
-            const char *under = std::strstr(weapon->name, "weapon_");
-            const char *kill = fire->kill_name ? fire->kill_name : (under ? under + 7 : weapon->name);
-            if (std::strcmp(kill, name) == 0 || std::strcmp(weapon->name, name) == 0)
-                return true;
+    const SimGameSight *sight = SimGameSightOf(attacker);
+    const SimGameWeapon *latest = nullptr;
+    float latest_at = 0.0f;
+    for (int i = 0; sight && i < sim_game_weapon_count && i < SIM_GAME_LOG_WEAPON_ROWS; i++) {
+        const SimGameWeapon *weapon = &sim_game_weapons[i];
+        const SimGameFire *fires[2] = {&weapon->primary, &weapon->secondary};
+        for (int f = 0; f < 2; f++) {
+            if (sight->fired[i][f] > latest_at && SimGameCarries(weapon, *fires[f], name)) {
+                latest = weapon;
+                latest_at = sight->fired[i][f];
+            }
         }
-        return false;
-    };
+    }
+    if (latest)
+        return latest->name;
     const SimGameWeapon *held = SimGameWeaponById(attacker->current);
-    if (carries(held))
+    if (SimGameEitherCarries(held, name))
         return held->name;
     for (int i = 0; i < sim_game_weapon_count; i++) {
-        if (carries(&sim_game_weapons[i]))
+        if (SimGameEitherCarries(&sim_game_weapons[i], name))
             return sim_game_weapons[i].name;
     }
     return name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/game_module_support.h"
+#include "engine/sim_server.h"
 
 #ifdef ZORV_SIM_TOOL_PATH
 
@@ -166,6 +167,19 @@ TEST_F(GameModuleLogTest, TheDeadAreNobody)
     EXPECT_EQ(Fire().other, 0);
 }
 
+// The last client slot is aimed at like any other.
+TEST_F(GameModuleLogTest, TheLastSlotIsATarget)
+{
+    Valve();
+    ASSERT_GE(sim_engine.globals.maxClients, 32);
+    edict_t *last = Join(32, "Last");
+    Run(0.6f, kStep);
+    Place(last, Ahead(250, 0));
+    ToolGameLine shot = Fire();
+    EXPECT_EQ(shot.other, 32);
+    EXPECT_NEAR(shot.value, 250.0, 0.11);
+}
+
 // In tfc a shot at a player of the shooter's team says so; one at the other
 // team's does not.
 TEST_F(GameModuleLogTest, TeammatesInTfc)
@@ -215,6 +229,74 @@ TEST_F(GameModuleLogTest, HitsNameTheWeaponClass)
     EXPECT_EQ(hits[0].other, 2);
     EXPECT_EQ(hits[0].weapon, "weapon_9mmhandgun");
     EXPECT_GT(hits[0].value, 0.0);
+}
+
+// A frame followed by the thinks that came due and the removals asked for,
+// as an engine runs them.
+void StepWithThinks(GameModuleTest *test)
+{
+    test->Frame(kStep);
+    for (int i = sim_engine.globals.maxClients + 1; i < sim_engine.num_edicts; i++) {
+        edict_t *entity = SimEntity(i);
+        if (entity->free || entity->v.nextthink <= 0.0f || entity->v.nextthink > sim_engine.globals.time)
+            continue;
+        entity->v.nextthink = 0.0f;
+        test->game_.pfnThink(entity);
+    }
+    for (int i = sim_engine.globals.maxClients + 1; i < sim_engine.num_edicts; i++) {
+        edict_t *entity = SimEntity(i);
+        if (!entity->free && (entity->v.flags & FL_KILLME))
+            test->engine_.pfnRemoveEntity(entity);
+    }
+}
+
+// The module's own entities (a thrown grenade) are made through its class
+// functions, as the engine finds them.
+void *glt_module = nullptr;
+ENTITY_FN GltResolve(const char *classname) { return reinterpret_cast<ENTITY_FN>(dlsym(glt_module, classname)); }
+
+// A hand grenade thrown, then the 9mmAR (whose grenades share the death
+// notice's name) taken in hand and fired: the blast's hit counts for the
+// hand grenade.
+TEST_F(GameModuleLogTest, ABlastCountsForWhatSetItOff)
+{
+    Valve();
+    glt_module = handle_;
+    SimSetClassResolver(GltResolve);
+    for (const char *weapon : {"weapon_9mmAR", "weapon_handgrenade"}) {
+        Spawn(weapon, {{"origin", "0 0 36"}});
+        for (int i = 0; i < 12; i++)
+            StepWithThinks(this);
+    }
+    Command(one_, "weapon_handgrenade");
+    for (int i = 0; i < 12; i++)
+        StepWithThinks(this);
+    size_t from = LogSize();
+    one_->v.button = IN_ATTACK;   // the pin pulled ...
+    StepWithThinks(this);
+    one_->v.button = 0;           // ... and the grenade let go
+    StepWithThinks(this);
+    ASSERT_EQ(Logged(TOOL_LINE_SHOT, from).size(), 1u);
+    Command(one_, "weapon_9mmAR");
+    for (int i = 0; i < 12; i++)
+        StepWithThinks(this);
+    Face(one_, 90.0f);   // a burst at nobody: the 9mmAR fired last, its bullets, not its grenade
+    one_->v.button = IN_ATTACK;
+    StepWithThinks(this);
+    one_->v.button = 0;
+    ASSERT_EQ(Logged(TOOL_LINE_SHOT, from).size(), 2u);
+    Place(two_, Vector(60, 0, 36));
+    for (int i = 0; i < 60; i++)
+        StepWithThinks(this);
+    std::vector<std::string> names;
+    for (const ToolGameLine &hit : Logged(TOOL_LINE_HIT, from)) {
+        if (hit.other == 2)
+            names.push_back(hit.weapon);
+    }
+    ASSERT_FALSE(names.empty()) << "the blast hurts Two";
+    for (const std::string &name : names)
+        EXPECT_EQ(name, "weapon_handgrenade");
+    SimSetClassResolver(nullptr);
 }
 
 // What happens after Two steps into One's view, frame by frame.

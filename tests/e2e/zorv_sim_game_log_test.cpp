@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"teammate who is nobody", "shot 3 \"weapon_357\" primary 0 0.0 1"},
                       BadLine{"negative distance", "shot 3 \"weapon_357\" primary 5 -1.0 0"},
                       BadLine{"distance not a number", "shot 3 \"weapon_357\" primary 5 nan 0"},
+                      BadLine{"distance in hexadecimal", "shot 3 \"weapon_357\" primary 5 0x10 0"},
+                      BadLine{"reaction of nobody", "reaction 0 2 0.1"},
                       BadLine{"infinite damage", "hit 1 2 \"weapon_357\" 1e999"},
                       BadLine{"number with a tail", "reaction 1 2 0.1s"},
                       BadLine{"unquoted weapon", "hit 1 2 weapon_357 10.0"},
@@ -138,19 +140,22 @@ TEST(ZorvSimGameLog, ReadsOnlyTheGivenLength)
 }
 
 // A shot counts under its weapon for the primary fire and under
-// "<weapon>:<mode>" for the others.
+// "<weapon>:<mode>" for the others; a mode out of range names nothing.
 TEST(ZorvSimGameLog, ShotKeysByMode)
 {
     const struct {
         int mode;
         const char *key;
-    } cases[] = {{0, "weapon_gauss"}, {1, "weapon_gauss:secondary"}, {2, "weapon_gauss:held"},
-                 {3, "weapon_gauss:charged"}};
+        const char *name;
+    } cases[] = {{0, "weapon_gauss", "primary"},          {1, "weapon_gauss:secondary", "secondary"},
+                 {2, "weapon_gauss:held", "held"},       {3, "weapon_gauss:charged", "charged"},
+                 {4, "weapon_gauss", ""},                {-1, "weapon_gauss", ""}};
     for (const auto &c : cases) {
         ToolGameLine line;
         line.weapon = "weapon_gauss";
         line.mode = c.mode;
         EXPECT_EQ(ToolShotKey(line), c.key) << c.mode;
+        EXPECT_STREQ(ToolFireModeName(c.mode), c.name) << c.mode;
     }
 }
 
