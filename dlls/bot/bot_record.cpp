@@ -52,6 +52,7 @@ static void ResetMovement(BotRecord *pBot)
     pBot->look_for_waypoint_time = 0.0f;
     pBot->jump_time = 0.0f;
     pBot->edge_check_time = 0.0f;
+    pBot->drop_hold_time = 0.0f;
     pBot->wander_dir = engine_funcs.pfnRandomLong(1, 100) <= 50 ? 1 : 2;
     pBot->exit_water_time = 0.0f;
 }

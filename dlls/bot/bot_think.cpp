@@ -663,6 +663,7 @@ void ThinkAlive(BotRecord *pBot, float now)
     ChooseEnemy(pBot, now);
     if (!UTIL_IsNull(pBot->enemy)) {
         BotAttackEnemy(pBot);
+        BotHoldAtDrop(pBot);
         pBot->pause_time = 0.0f;
     } else {
         ThinkWithoutEnemy(pBot, &frame);

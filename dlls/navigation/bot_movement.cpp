@@ -40,6 +40,8 @@ constexpr int RANDOM_TURN_HIGH = 60;
 // origin (standing or ducking), just under the floor the bot stands on.
 constexpr float DROP_REACH_BASE = 80.0f;
 constexpr float DROP_REACH_SPEED_DIVISOR = 10.0f;
+// A fighting bot that stopped at a drop runs no closer for this long.
+constexpr float DROP_HOLD_TIME = 1.0f;
 constexpr float DROP_DEPTH = 800.0f;
 constexpr float EDGE_DEPTH_STANDING = 40.0f;
 constexpr float EDGE_DEPTH_DUCKING = 22.0f;
@@ -465,6 +467,20 @@ void BotAvoidDrop(BotRecord *pBot)
         StopAtDrop(pBot);
         if (!TurningToGround(pEdict, reach))
             SearchHeadingFromDrop(pBot, reach);
+    }
+}
+
+void BotHoldAtDrop(BotRecord *pBot)
+{
+    float now = gpGlobals->time;
+    float reach = pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
+    if (BotDropAhead(pBot, reach)) {
+        // The hold keeps it from running on at the next frame that misses
+        // the edge.
+        pBot->move_speed = 0.0f;
+        pBot->drop_hold_time = now + DROP_HOLD_TIME;
+    } else if (now < pBot->drop_hold_time && pBot->move_speed > 0.0f) {
+        pBot->move_speed = 0.0f;
     }
 }
 

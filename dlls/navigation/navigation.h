@@ -66,6 +66,10 @@ void BotAvoidDrop(BotRecord *pBot);
 // A drop or lava under the way the bot looks or the way it is carried,
 // within reach (up to a wall).
 bool BotDropAhead(BotRecord *pBot, float reach);
+// A fighting bot runs at its enemy whatever lies between: where a drop or
+// lava is on its way within the reach of the drop check, it stands and
+// fights instead.
+void BotHoldAtDrop(BotRecord *pBot);
 // How far a running jump carries a bot, the slide after landing included.
 constexpr float JUMP_CARRY = 256.0f;
 // Faces the ladder and climbs; moved is the distance since the last sample.

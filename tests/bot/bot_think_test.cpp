@@ -100,6 +100,7 @@ struct PathCase {
     const char *name;
     void (*arrange)(BotRecord *bot);
     bool moves_forward;
+    bool ground = false;  // floor under the bot (a fighting bot stops where there is none)
 };
 
 void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
@@ -137,7 +138,7 @@ const PathCase PATH_CASES[] = {
          b->find_enemy_time = gpGlobals->time + 5.0f;
          b->enemy = FakePlayer(2, "Enemy");
      },
-     true},
+     true, true},
     {"WalksToASniperSpot",
      [](BotRecord *b) {
          waypoints[0].origin = Vector(300.0f, 0.0f, 0.0f);
@@ -151,6 +152,8 @@ const PathCase PATH_CASES[] = {
 
 TEST_P(BotThinkPathTest, EveryPathSendsExactlyOneMove)
 {
+    if (GetParam().ground)
+        GroundTo();
     GetParam().arrange(bot);
     std::vector<ServerPlayerMove> moves = MovesOfOneFrame();
     ASSERT_EQ(moves.size(), 1u);

@@ -6,6 +6,7 @@
 // flags. Each run takes well under a few seconds.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,17 +27,26 @@ struct MovementMatch {
     bool read = false;
 };
 
+// Whether the bots of a match fight, or hold their fire and only travel:
+// the movement skills are judged on bots that go where the waypoints lead,
+// since a fight takes a bot wherever its enemy is.
+enum MatchFire { HOLD_FIRE, FIGHT };
+
 // Runs the level with that many bots for a shortened match (seed 1) and
 // reads the report; dir receives the tool's files.
 MovementMatch RunLevel(const std::string &dir, const std::string &game, const std::string &map, int bots,
-                       int seconds)
+                       int seconds, MatchFire fire)
 {
     MovementMatch match;
     std::string report = dir + "/" + map + ".json";
-    match.run = TestRunTool(ZORV_SIM_TOOL_PATH,
-                            {"--game", game, "--map", map, "--bots", std::to_string(bots), "--seconds",
-                             std::to_string(seconds), "--seed", "1", "--report", report},
-                            dir);
+    std::vector<std::string> args = {"--game",   game, "--map",  map,           "--bots", std::to_string(bots),
+                                     "--seconds", std::to_string(seconds), "--seed", "1", "--report", report};
+    if (fire == HOLD_FIRE) {
+        std::string cfg = dir + "/hold_fire.cfg";
+        std::ofstream(cfg) << "botdontshoot 1\n";
+        args.insert(args.end(), {"--cfg", cfg});
+    }
+    match.run = TestRunTool(ZORV_SIM_TOOL_PATH, args, dir);
     match.read = match.run.status == 0 && TestParseJson(TestReadFile(report), &match.report);
     return match;
 }
@@ -72,12 +82,13 @@ struct SkillCase {
     const char *field;    // a player's field, or the object holding member
     const char *member;   // deaths_by's cause; null for a plain field
     bool never;           // the bots' sum must be 0, else at least 1
+    MatchFire fire;
 };
 
 void PrintTo(const SkillCase &c, std::ostream *os)
 {
     *os << c.map << " " << c.bots << " bots: " << c.field << (c.member ? "." : "") << (c.member ? c.member : "")
-        << (c.never ? " never" : " at least once");
+        << (c.never ? " never" : " at least once") << (c.fire == FIGHT ? ", fighting" : ", holding fire");
 }
 
 class ZorvSimLevelSkills : public ZorvSimMovement, public ::testing::WithParamInterface<SkillCase> {};
@@ -89,7 +100,7 @@ class ZorvSimLevelSkills : public ZorvSimMovement, public ::testing::WithParamIn
 TEST_P(ZorvSimLevelSkills, ShowInTheReport)
 {
     const SkillCase &c = GetParam();
-    MovementMatch match = RunLevel(dir_, "valve", c.map, c.bots, 300);
+    MovementMatch match = RunLevel(dir_, "valve", c.map, c.bots, 300, c.fire);
     ASSERT_TRUE(match.read) << match.run.err;
     ASSERT_EQ(Bots(match.report).size(), static_cast<size_t>(c.bots));
     double sum = BotsSum(match.report, c.field, c.member);
@@ -101,29 +112,33 @@ TEST_P(ZorvSimLevelSkills, ShowInTheReport)
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ZorvSimLevelSkills,
-    ::testing::Values(SkillCase{"towers", 8, "ladder_climbs", nullptr, false},
-                      SkillCase{"towers", 8, "lift_rides", nullptr, false},
-                      SkillCase{"towers", 8, "deaths_by", "lava", true},
-                      SkillCase{"towers", 8, "deaths_by", "fall", true},
-                      SkillCase{"scenario", 4, "doors_passed", nullptr, false},
-                      SkillCase{"scenario", 4, "stairs_climbed", nullptr, false},
-                      SkillCase{"scenario", 4, "jumps_up", nullptr, false},
-                      SkillCase{"scenario", 4, "crawls", nullptr, false},
-                      SkillCase{"scenario", 4, "ladder_climbs", nullptr, false},
-                      SkillCase{"scenario", 4, "lift_rides", nullptr, false},
-                      SkillCase{"scenario", 4, "water_exits", nullptr, false},
-                      SkillCase{"scenario", 4, "deaths_by", "lava", true},
-                      SkillCase{"scenario", 4, "deaths_by", "fall", true}),
+    ::testing::Values(SkillCase{"towers", 8, "ladder_climbs", nullptr, false, HOLD_FIRE},
+                      SkillCase{"towers", 8, "lift_rides", nullptr, false, HOLD_FIRE},
+                      SkillCase{"towers", 8, "deaths_by", "lava", true, HOLD_FIRE},
+                      SkillCase{"towers", 8, "deaths_by", "lava", true, FIGHT},
+                      SkillCase{"towers", 8, "deaths_by", "fall", true, HOLD_FIRE},
+                      SkillCase{"towers", 8, "deaths_by", "fall", true, FIGHT},
+                      SkillCase{"scenario", 4, "doors_passed", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "stairs_climbed", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "jumps_up", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "crawls", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "ladder_climbs", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "lift_rides", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "water_exits", nullptr, false, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "deaths_by", "lava", true, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "deaths_by", "lava", true, FIGHT},
+                      SkillCase{"scenario", 4, "deaths_by", "fall", true, HOLD_FIRE},
+                      SkillCase{"scenario", 4, "deaths_by", "fall", true, FIGHT}),
     [](const ::testing::TestParamInfo<SkillCase> &info) {
         return std::string(info.param.map) + "_" + info.param.field + (info.param.member ? "_" : "") +
-               (info.param.member ? info.param.member : "");
+               (info.param.member ? info.param.member : "") + (info.param.fire == FIGHT ? "_fighting" : "");
     });
 
 // arena: every bot reaches at least half of the level's waypoints and
 // stands stuck less than 5 % of the time it lives.
 TEST_F(ZorvSimMovement, ArenaBotsReachWaypointsAndKeepMoving)
 {
-    MovementMatch match = RunLevel(dir_, "valve", "arena", 4, 300);
+    MovementMatch match = RunLevel(dir_, "valve", "arena", 4, 300, HOLD_FIRE);
     ASSERT_TRUE(match.read) << match.run.err;
     double waypoints = match.report["waypoints"].number;
     ASSERT_GT(waypoints, 0.0) << "arena has a waypoint file";
@@ -141,7 +156,7 @@ TEST_F(ZorvSimMovement, ArenaBotsReachWaypointsAndKeepMoving)
 // head for the flags the module's rules give them and take some.
 TEST_F(ZorvSimMovement, CtfBotsPlayForTheFlags)
 {
-    MovementMatch match = RunLevel(dir_, "tfc", "ctf", 8, 300);
+    MovementMatch match = RunLevel(dir_, "tfc", "ctf", 8, 300, HOLD_FIRE);
     ASSERT_TRUE(match.read) << match.run.err;
     std::vector<const TestJson *> bots = Bots(match.report);
     ASSERT_EQ(bots.size(), 8u);

@@ -248,4 +248,40 @@ TEST_F(MovementTest, DropLookAheadStaysLevelWhateverThePitch)
     EXPECT_NEAR(edict->v.ideal_yaw, 90.0f, 1e-3f);
 }
 
+// A fighting bot runs at its enemy: at an edge it stops, keeps its enemy and
+// aim, and runs no closer for a second even when a frame misses the edge.
+TEST_F(MovementTest, FightingBotStopsAtADropAndHoldsBack)
+{
+    fake.globals.time = 20.0f;
+    SetWorld({Slab(-4000, 50)});
+    edict_t *enemy = FakePlayer(2, "enemy");
+    bot.enemy = enemy;
+    bot.move_speed = 320.0f;
+    edict->v.ideal_yaw = 10.0f;
+    BotHoldAtDrop(&bot);
+    EXPECT_FLOAT_EQ(bot.move_speed, 0.0f);
+    EXPECT_EQ(bot.enemy, enemy);
+    EXPECT_FLOAT_EQ(edict->v.ideal_yaw, 10.0f);
+    // The way ahead now looks open: still no closer within the second...
+    SetWorld({Floor()});
+    fake.globals.time = 20.9f;
+    bot.move_speed = 320.0f;
+    BotHoldAtDrop(&bot);
+    EXPECT_FLOAT_EQ(bot.move_speed, 0.0f);
+    // ...and on again after it.
+    fake.globals.time = 21.1f;
+    bot.move_speed = 320.0f;
+    BotHoldAtDrop(&bot);
+    EXPECT_FLOAT_EQ(bot.move_speed, 320.0f);
+}
+
+TEST_F(MovementTest, FightingBotOnOpenGroundRunsOn)
+{
+    fake.globals.time = 20.0f;
+    SetWorld({Floor()});
+    bot.move_speed = 320.0f;
+    BotHoldAtDrop(&bot);
+    EXPECT_FLOAT_EQ(bot.move_speed, 320.0f);
+}
+
 }  // namespace
