@@ -61,6 +61,8 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(grenade) \
     X(monster_snark) \
     X(monster_tripmine) \
+    X(weapon_satchel) \
+    X(monster_satchel) \
     X(weapon_supershotgun) \
     X(weapon_nailgun) \
     X(weapon_supernailgun) \

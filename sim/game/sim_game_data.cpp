@@ -43,6 +43,9 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_GRENADE, 1, 100.0f, 1, 0.0f, 0.0f, 250.0f, 0.5f, SIM_DMG_BLAST, "grenade"}, SIM_NO_FIRE},
     {SIM_GAME_VALVE, 13, "weapon_tripmine", 4, 2, "Trip Mine", nullptr, -1, 1, 0.0f, 24, "models/v_tripmine.mdl",
      {SIM_ATTACK_TRIPMINE, 1, 150.0f, 1, 0.0f, 128.0f, 375.0f, 0.3f, SIM_DMG_BLAST, "tripmine"}, SIM_NO_FIRE},
+    {SIM_GAME_VALVE, 14, "weapon_satchel", 4, 1, "Satchel Charge", nullptr, -1, 1, 0.0f, 25, "models/w_satchel.mdl",
+     {SIM_ATTACK_SATCHEL, 1, 150.0f, 1, 0.0f, 0.0f, 375.0f, 1.0f, SIM_DMG_BLAST, "satchel"},
+     {SIM_ATTACK_SATCHEL, 1, 150.0f, 1, 0.0f, 0.0f, 375.0f, 1.0f, SIM_DMG_BLAST, "satchel"}},
     {SIM_GAME_VALVE, 15, "weapon_snark", 4, 3, "Snarks", nullptr, -1, 5, 0.0f, 24, "models/w_sqknest.mdl",
      {SIM_ATTACK_SNARK, 1, 10.0f, 1, 0.0f, 0.0f, 0.0f, 0.3f, SIM_DMG_SLASH, "snark"}, SIM_NO_FIRE},
     // dmc: ids 1..8 are the weapon slots; the messages carry the item bit
@@ -109,7 +112,7 @@ const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_VALVE, 1, "9mm", 250},      {SIM_GAME_VALVE, 2, "357", 36},  {SIM_GAME_VALVE, 3, "ARgrenades", 10},
     {SIM_GAME_VALVE, 4, "buckshot", 125}, {SIM_GAME_VALVE, 5, "bolts", 50}, {SIM_GAME_VALVE, 6, "rockets", 5},
     {SIM_GAME_VALVE, 7, "uranium", 100},  {SIM_GAME_VALVE, 8, "Hornets", 8}, {SIM_GAME_VALVE, 9, "Hand Grenade", 10},
-    {SIM_GAME_VALVE, 10, "Trip Mine", 5}, {SIM_GAME_VALVE, 11, "Snarks", 15},
+    {SIM_GAME_VALVE, 10, "Trip Mine", 5}, {SIM_GAME_VALVE, 11, "Snarks", 15}, {SIM_GAME_VALVE, 12, "Satchel Charge", 5},
     {SIM_GAME_TFC, 1, "shells", 200},     {SIM_GAME_TFC, 2, "nails", 200}, {SIM_GAME_TFC, 3, "cells", 200},
     {SIM_GAME_TFC, 4, "rockets", 50},
     {SIM_GAME_DMC, 1, "shells", 100},     {SIM_GAME_DMC, 2, "nails", 200}, {SIM_GAME_DMC, 3, "rockets", 100},
@@ -134,6 +137,7 @@ const SimGameItem sim_game_items[] = {
     {"weapon_hornetgun", SIM_ITEM_WEAPON, "weapon_hornetgun", nullptr, 0, "models/w_hgun.mdl", 20.0f},
     {"weapon_handgrenade", SIM_ITEM_WEAPON, "weapon_handgrenade", nullptr, 0, "models/w_grenade.mdl", 20.0f},
     {"weapon_tripmine", SIM_ITEM_WEAPON, "weapon_tripmine", nullptr, 0, "models/v_tripmine.mdl", 20.0f},
+    {"weapon_satchel", SIM_ITEM_WEAPON, "weapon_satchel", nullptr, 0, "models/w_satchel.mdl", 20.0f},
     {"weapon_snark", SIM_ITEM_WEAPON, "weapon_snark", nullptr, 0, "models/w_sqknest.mdl", 20.0f},
     {"ammo_9mmclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
     {"ammo_glockclip", SIM_ITEM_AMMO, nullptr, "9mm", 17, "models/w_9mmclip.mdl", 20.0f},
@@ -241,6 +245,7 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"grenade", SIM_KIND_GRENADE},
     {"monster_snark", SIM_KIND_SNARK},
     {"monster_tripmine", SIM_KIND_TRIPMINE},
+    {"monster_satchel", SIM_KIND_SATCHEL},
 };
 const int sim_game_class_kind_count = sizeof(sim_game_class_kinds) / sizeof(sim_game_class_kinds[0]);
 

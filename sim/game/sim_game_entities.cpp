@@ -342,6 +342,7 @@ int SimGameSpawn(edict_t *entity)
     case SIM_KIND_GRENADE:
     case SIM_KIND_SNARK:
     case SIM_KIND_TRIPMINE:
+    case SIM_KIND_SATCHEL:
         SimGameSpawnLive(record);
         break;
     case SIM_KIND_BRUSH:

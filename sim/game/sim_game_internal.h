@@ -33,6 +33,7 @@ enum SimGameKind {
     SIM_KIND_GRENADE,      // a thrown hand grenade ("grenade"), going off when its fuse ends
     SIM_KIND_SNARK,        // a thrown "monster_snark", hunting the nearest player
     SIM_KIND_TRIPMINE,     // "monster_tripmine" on a wall, its beam ahead
+    SIM_KIND_SATCHEL,      // a thrown "monster_satchel", going off when its thrower sets it off
     SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
     SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
 };
@@ -48,6 +49,7 @@ enum SimGameAttack {
     SIM_ATTACK_GRENADE,    // pin pulled on the press, a timed "grenade" thrown on release
     SIM_ATTACK_SNARK,      // a "monster_snark" thrown ahead
     SIM_ATTACK_TRIPMINE,   // a "monster_tripmine" put on the wall just ahead
+    SIM_ATTACK_SATCHEL,    // a "monster_satchel" thrown; the primary sets off those out instead
 };
 
 // The engine's damage-type bits the module uses.
@@ -445,6 +447,10 @@ void SimGameDamageEntity(edict_t *target, edict_t *attacker, const Vector &from,
                          const char *weapon);
 // The engine's think call for an entity of the module (its nextthink came).
 void SimGameEntityThink(edict_t *entity);
+// Sets off every satchel charge the player has out; false when none is.
+bool SimGameSetOffSatchels(SimGamePlayer *player);
+// How many satchel charges the player has out.
+int SimGameSatchelsOut(const SimGamePlayer *player);
 // A grenade, snark or tripmine the level placed: live from its spawn (a
 // mine's beam comes on at once, along its angles).
 void SimGameSpawnLive(SimGameEntity *record);

@@ -32,8 +32,12 @@ struct SimGameBlastKind {
 
 static SimGameBlastKind SimGameBlastOf(int kind)
 {
-    const char *weapon = kind == SIM_KIND_TRIPMINE ? "weapon_tripmine" : "weapon_handgrenade";
-    SimGameBlastKind blast = {100.0f, 250.0f, kind == SIM_KIND_TRIPMINE ? "tripmine" : "grenade"};
+    const char *weapon = kind == SIM_KIND_TRIPMINE  ? "weapon_tripmine"
+                         : kind == SIM_KIND_SATCHEL ? "weapon_satchel"
+                                                    : "weapon_handgrenade";
+    SimGameBlastKind blast = {100.0f, 250.0f, "grenade"};
+    if (kind == SIM_KIND_TRIPMINE || kind == SIM_KIND_SATCHEL)
+        blast = {150.0f, 375.0f, kind == SIM_KIND_TRIPMINE ? "tripmine" : "satchel"};
     if (kind == SIM_KIND_SNARK)
         return {SIM_GAME_SNARK_POP_DAMAGE, SIM_GAME_SNARK_POP_DAMAGE * 2.5f, "snark"};
     const SimGameWeapon *row = SimGameWeaponByName(weapon);
@@ -89,6 +93,7 @@ void SimGameDamageEntity(edict_t *target, edict_t *attacker, const Vector &from,
         return;
     switch (record->kind) {
     case SIM_KIND_GRENADE:
+    case SIM_KIND_SATCHEL:
         SimGameGoOff(record, attacker);
         break;
     case SIM_KIND_TRIPMINE:
@@ -139,6 +144,15 @@ static void SimGameStart(SimGameEntity *record, float fuse)
         v.gravity = 0.5f;
         v.friction = 0.8f;
         SimGameSetBox(entity, Vector(-4, -4, -4), Vector(4, 4, 4));
+    } else if (record->kind == SIM_KIND_SATCHEL) {
+        // Lies where it comes to rest until its thrower sets it off.
+        SimGameSetModel(entity, "models/w_satchel.mdl");
+        v.movetype = MOVETYPE_BOUNCE;
+        v.solid = SOLID_BBOX;
+        v.gravity = 0.5f;
+        v.friction = 0.8f;
+        v.nextthink = 0.0f;
+        SimGameSetBox(entity, Vector(-4, -4, 0), Vector(4, 4, 8));
     } else if (record->kind == SIM_KIND_SNARK) {
         SimGameSetModel(entity, "models/w_squeak.mdl");
         v.movetype = MOVETYPE_BOUNCE;
@@ -305,6 +319,34 @@ void SimGameEntityThink(edict_t *entity)
     default:
         break;
     }
+}
+
+// The live satchel charges a player threw.
+static bool SimGameIsSatchelOf(const SimGameEntity *record, const SimGamePlayer *player)
+{
+    return record->edict && record->kind == SIM_KIND_SATCHEL && !record->spent && SimGameThrower(record) == player &&
+           SimGameEntityOf(record->edict) == record;
+}
+
+int SimGameSatchelsOut(const SimGamePlayer *player)
+{
+    int count = 0;
+    for (int i = 1; i < SIM_GAME_MAX_ENTITIES; i++)
+        count += SimGameIsSatchelOf(&sim_game_entities[i], player) ? 1 : 0;
+    return count;
+}
+
+bool SimGameSetOffSatchels(SimGamePlayer *player)
+{
+    bool any = false;
+    for (int i = 1; i < SIM_GAME_MAX_ENTITIES; i++) {
+        SimGameEntity *record = &sim_game_entities[i];
+        if (!SimGameIsSatchelOf(record, player))
+            continue;
+        any = true;
+        SimGameGoOff(record, player->edict);
+    }
+    return any;
 }
 
 void SimGameLogTripmine(edict_t *mine, SimGamePlayer *by, bool by_beam, float distance)

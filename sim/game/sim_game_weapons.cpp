@@ -418,11 +418,24 @@ static void SimGameStrike(SimGamePlayer *self, const SimGameWeapon *weapon, cons
         SimGameExplode(self, weapon, fire, eyes, forward);
 }
 
+// A satchel charge thrown from the feet, slowly, along the view.
+static bool SimGameThrowSatchel(SimGamePlayer *self)
+{
+    SimGameAim(self);
+    Vector velocity = SimGlobals()->v_forward * 274.0f + self->edict->v.velocity;
+    return SimGameLaunch("monster_satchel", self->edict->v.origin, Vector(0.0f, self->edict->v.v_angle.y, 0.0f),
+                         velocity, self, 0.0f) != nullptr;
+}
+
 static void SimGameShot(SimGamePlayer *self, const SimGameWeapon *weapon, bool secondary)
 {
     const SimGameFire &fire = secondary ? weapon->secondary : weapon->primary;
     int *rounds = fire.ammo_use > 0 ? SimGameRounds(self, weapon, secondary) : nullptr;
     float now = SimGameTime();
+    if (fire.attack == SIM_ATTACK_SATCHEL && !secondary && SimGameSetOffSatchels(self)) {
+        self->next_primary = self->next_secondary = now + 0.5f;
+        return;
+    }
     if (fire.ammo_use > 0 && (!rounds || *rounds < fire.ammo_use)) {
         self->next_primary = self->next_secondary = now + 0.2f;
         if (!secondary || !weapon->ammo2)
@@ -443,6 +456,8 @@ static void SimGameShot(SimGamePlayer *self, const SimGameWeapon *weapon, bool s
     if (fire.attack == SIM_ATTACK_TRIPMINE && !SimGamePlaceMine(self, fire))
         return;
     if (fire.attack == SIM_ATTACK_SNARK && !SimGameThrowSnark(self))
+        return;
+    if (fire.attack == SIM_ATTACK_SATCHEL && !SimGameThrowSatchel(self))
         return;
     if (rounds)
         *rounds -= fire.ammo_use;
@@ -469,6 +484,8 @@ static void SimGameSwitchFromEmpty(SimGamePlayer *player, const SimGameWeapon *w
     if (SimGameHasRounds(player, weapon) || (weapon->flags & SIM_WEAPON_NOAUTOSWITCHEMPTY) ||
         player->throw_start > 0.0f)
         return;
+    if (weapon->primary.attack == SIM_ATTACK_SATCHEL && SimGameSatchelsOut(player) > 0)
+        return;   // kept in hand to set off the charges out
     if (weapon->flags & SIM_WEAPON_EXHAUSTIBLE) {
         player->weapons &= ~SimGameBit(weapon->id);
         player->edict->v.weapons = SimGameWeaponBits(player);

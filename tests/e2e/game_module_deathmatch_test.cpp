@@ -110,7 +110,7 @@ TEST_F(GameModuleDeathmatchTest, FirstFrameTellsTheClientItsWeaponsAmmunitionAnd
         {"weapon_rpg", {6, 5, -1, -1, 3, 0, 8, 0}},         {"weapon_gauss", {7, 100, -1, -1, 3, 1, 9, 0}},
         {"weapon_egon", {7, 100, -1, -1, 3, 2, 10, 0}},     {"weapon_hornetgun", {8, 8, -1, -1, 3, 3, 11, 6}},
         {"weapon_handgrenade", {9, 10, -1, -1, 4, 0, 12, 24}}, {"weapon_tripmine", {10, 5, -1, -1, 4, 2, 13, 24}},
-        {"weapon_snark", {11, 15, -1, -1, 4, 3, 15, 24}},
+        {"weapon_satchel", {12, 5, -1, -1, 4, 1, 14, 25}},   {"weapon_snark", {11, 15, -1, -1, 4, 3, 15, 24}},
     };
     std::vector<const GmMessage *> list = Sent("WeaponList", one);
     ASSERT_EQ(list.size(), sizeof(expected) / sizeof(expected[0]));

@@ -118,7 +118,7 @@ TEST_F(GameModuleMatchTest, TheHostSpawnsAtASpotAndLearnsItsWeapons)
     EXPECT_EQ(info.weapons, (1 << 1) | (1 << 2));
 
     std::vector<const SimMessage *> list = SentTo("WeaponList", host);
-    ASSERT_EQ(list.size(), 13u);
+    ASSERT_EQ(list.size(), 14u);
     const SimMessage *pistol = list[1];
     ASSERT_EQ(pistol->values.size(), 9u);
     EXPECT_EQ(pistol->values[0].text, "weapon_9mmhandgun");

@@ -394,15 +394,15 @@ TEST_F(GameModuleWeaponsTest, AThrownSnarkHuntsBitesAndPopsAfterItsLife)
     EXPECT_TRUE(Live("monster_snark").empty()) << "popped";
 }
 
-TEST_F(GameModuleWeaponsTest, AShotKillsASnarkAndSetsOffAGrenade)
+TEST_F(GameModuleWeaponsTest, AShotKillsASnarkAndSetsOffAGrenadeOrASatchel)
 {
     Duel();
     two_->v.takedamage = DAMAGE_NO;
-    for (const char *classname : {"monster_snark", "grenade"}) {
+    for (const char *classname : {"monster_snark", "grenade", "monster_satchel"}) {
         SCOPED_TRACE(classname);
         edict_t *thing = Spawn(classname, {{"origin", "150 0 64"}});
         thing->v.nextthink = 0.0f;   // no fuse or hunt of its own in this case
-        Aim(one_, thing->v.origin);
+        Aim(one_, thing->v.origin + (thing->v.mins + thing->v.maxs) * 0.5f);
         Steps(0.5f);
         ASSERT_EQ(Live(classname).size(), 1u);
         Hold(one_, IN_ATTACK, 0.05f);
@@ -499,4 +499,23 @@ TEST_F(GameModuleWeaponsTest, DmcListsTheOwnedWeaponsByTheirItemBits)
     Steps(6.0f);
     ASSERT_GT(one_->v.health, 0.0f);
     EXPECT_EQ(ids(from), (std::vector<int>{1, 2})) << "listed at each spawn, the same weapons too";
+}
+
+TEST_F(GameModuleWeaponsTest, ASatchelChargeWaitsUntilItsThrowerSetsItOff)
+{
+    Duel();
+    Give("weapon_satchel");
+    size_t from = LogSize();
+    Hold(one_, IN_ATTACK, 0.05f);
+    EXPECT_EQ(ShotLines("weapon_satchel", "primary", from), 1) << "the throw";
+    std::vector<edict_t *> charges = Live("monster_satchel");
+    ASSERT_EQ(charges.size(), 1u);
+    Place(two_, charges[0]->v.origin + Vector(60, 0, 0));
+    Steps(5.0f);
+    EXPECT_EQ(Live("monster_satchel").size(), 1u) << "no fuse of its own";
+    EXPECT_EQ(two_->v.health, 100.0f);
+    Hold(one_, IN_ATTACK, 0.05f);   // the last charge is out: kept in hand to set it off
+    Steps(0.1f);
+    EXPECT_TRUE(Live("monster_satchel").empty()) << "set off";
+    EXPECT_LT(two_->v.health, 100.0f) << "the blast hurts who stands by";
 }
