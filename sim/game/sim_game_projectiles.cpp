@@ -1,8 +1,8 @@
 // The stand-in game module's damage to any entity, and its own live
 // entities: hand grenades that bounce to rest and go off when their fuse
-// ends, snarks that hunt the nearest player, bite and pop after a while,
-// and tripmines whose beam, once on, sets them off when something crosses
-// it. All of them are solid boxes that take damage, so traces meet them and
+// ends, satchel charges that lie until their thrower sets them off, snarks
+// that hunt the nearest player, bite and pop after a while, and tripmines
+// whose beam, once on, sets them off when something crosses it. All of them are solid boxes that take damage, so traces meet them and
 // a shot sets them off (or kills a snark). The engine moves the thrown ones
 // and calls their think every tenth of a second.
 #include <algorithm>
