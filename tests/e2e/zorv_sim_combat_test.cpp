@@ -168,6 +168,26 @@ const WeaponBand *BandOf(const std::string &weapon)
 
 class ZorvSimFight : public ZorvSimScratch {};
 
+// A short match: the game module's lines reach the report and the event
+// log, each shot once.
+TEST_F(ZorvSimFight, TheGameLogReachesTheReport)
+{
+    std::string report = dir_ + "/short.json";
+    ToolRun run = TestRunTool(ZORV_SIM_TOOL_PATH,
+                              {"--dedicated", "--map", "arena", "--bots", "4", "--seconds", "60", "--report", report},
+                              dir_);
+    TestJson json;
+    ASSERT_TRUE(run.status == 0 && TestParseJson(TestReadFile(report), &json)) << run.err;
+    const TestJson &totals = json["totals"];
+    EXPECT_GT(Sum(totals["shots"]), 0.0);
+    EXPECT_GT(Sum(totals["hits"]), 0.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(ShotsOf(run.out).size()), Sum(totals["shots"]));
+    double by_bots = 0.0;
+    for (const TestJson *bot : Bots(json))
+        by_bots += Sum((*bot)["shots"]);
+    EXPECT_DOUBLE_EQ(by_bots, Sum(totals["shots"])) << "every shooter is a bot";
+}
+
 // arena, 8 bots: every bot kills at least once, and no shot goes off at
 // nobody, at a teammate, or from a weapon whose row does not allow the
 // distance.

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"distance not a number", "shot 3 \"weapon_357\" primary 5 nan 0"},
                       BadLine{"distance in hexadecimal", "shot 3 \"weapon_357\" primary 5 0x10 0"},
                       BadLine{"reaction of nobody", "reaction 0 2 0.1"},
+                      BadLine{"hit by nobody", "hit 0 2 \"weapon_357\" 10.0"},
+                      BadLine{"missing amount", "heal 5 8"},
+                      BadLine{"number too long", "heal 5 8 0.000000000000000000000000000000001"},
+                      BadLine{"repair without a name", "repair 1 10.0"},
                       BadLine{"infinite damage", "hit 1 2 \"weapon_357\" 1e999"},
                       BadLine{"number with a tail", "reaction 1 2 0.1s"},
                       BadLine{"unquoted weapon", "hit 1 2 weapon_357 10.0"},
@@ -257,12 +261,13 @@ TEST(ZorvSimCombat, FiguresPerPlayerInTheReport)
 }
 
 // The event log names the shooter, the weapon and mode, the target or
-// nobody, a teammate as such, and the distance.
+// nobody, a teammate as such, and the distance; the other lines their
+// players, weapon or class and amount.
 TEST(ZorvSimCombat, EventLines)
 {
     std::vector<std::string> log;
     CombatMatch(&log);
-    ASSERT_GE(log.size(), 5u);
+    ASSERT_GE(log.size(), 12u);
     const struct {
         size_t index;
         std::vector<const char *> parts;
@@ -272,6 +277,11 @@ TEST(ZorvSimCombat, EventLines)
         {2, {"Gina", "weapon_9mmAR:secondary", "Barney", "320.0"}, {"teammate"}},
         {3, {"Gina", "weapon_357", "nobody"}, {"Barney"}},
         {4, {"Barney", "weapon_crowbar", "teammate", "Gina", "40.0"}, {"nobody"}},
+        {5, {"Gina", "hit", "Barney", "weapon_9mmAR", "(8.0)"}, {"8.00"}},
+        {8, {"Barney", "grenade 1"}, {}},
+        {9, {"Barney", "healed", "Gina", "20.0"}, {"20.00"}},
+        {10, {"Barney", "repaired", "building_sentrygun", "25.0"}, {"25.00"}},
+        {11, {"Gina", "reacted", "Barney", "0.100 s"}, {}},
     };
     for (const auto &c : cases) {
         const std::string &line = log[c.index];
@@ -298,6 +308,25 @@ TEST(ZorvSimCombat, SummaryShowsKillsByWeapon)
     std::string line = table.substr(totals, table.find('\n', totals) - totals);
     EXPECT_NE(line.find("grenade 2"), std::string::npos) << line;
     EXPECT_EQ(line.find("rpg_rocket"), std::string::npos) << line;   // a suicide is no kill
+}
+
+// The totals give the mean reaction, even of a single one, and none
+// without any.
+TEST(ZorvSimCombat, SummaryShowsTheMeanReaction)
+{
+    const struct {
+        int reactions;
+        double sum;
+        const char *shown;
+    } cases[] = {{1, 0.15, "mean reaction 0.150 s over 1"}, {0, 0.0, "mean reaction - over 0"}};
+    for (const auto &c : cases) {
+        ToolMatch match;
+        ToolPlayer &player = match.players[ToolPlayerFind(&match, "Gina", true)];
+        player.reactions = c.reactions;
+        player.reaction_sum = c.sum;
+        std::string table = ToolSummaryTable(match);
+        EXPECT_NE(table.find(c.shown), std::string::npos) << table;
+    }
 }
 
 }  // namespace
