@@ -41,6 +41,9 @@ constexpr float SIM_GAME_LOG_AIM_REACH = 36.0f;
 constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
 constexpr float SIM_GAME_LOG_PI = 3.14159265f;
 
+// A frame in which what a player saw was not looked for (it fought, or an
+// enemy was timed): no first sight follows it.
+constexpr int SIM_GAME_SIGHT_UNKNOWN = -1;
 // Rows of the weapon table whose last shot is remembered.
 constexpr int SIM_GAME_LOG_WEAPON_ROWS = 64;
 
@@ -48,7 +51,7 @@ constexpr int SIM_GAME_LOG_WEAPON_ROWS = 64;
 struct SimGameSight {
     int enemy;          // entity index of the enemy being timed, 0 none
     float since;        // when it was first seen
-    int nearest;        // the nearest enemy in sight at the last frame, 0 none
+    int nearest;        // the nearest enemy in sight at the last frame, 0 none, or SIM_GAME_SIGHT_UNKNOWN
     float last_attack;  // when the player last pressed an attack button, negative never
     edict_t *edict;     // the player's edict the record belongs to
     float fired[SIM_GAME_LOG_WEAPON_ROWS][2]; // when each weapon row's primary and secondary fire last went, 0 never
@@ -249,24 +252,37 @@ void SimGameLogSight(SimGamePlayer *player)
         return;
     }
     float now = SimGameTime();
-    int nearest = SimGameNearestInSight(player);
-    // Only a first sight starts a timing: an enemy in sight where none was
-    // in the frame before. One already seen while the player fought, or
-    // while it saw another enemy, is not timed.
-    bool fresh = nearest != 0 && sight->nearest == 0;
-    sight->nearest = nearest;
     bool attacking = (player->edict->v.button & (IN_ATTACK | IN_ATTACK2)) != 0;
+    bool fighting = attacking || now - sight->last_attack < SIM_GAME_LOG_FIGHTING;
+    if (attacking)
+        sight->last_attack = now;
     if (sight->enemy != 0) {
         if (attacking)
             SimGameEndReaction(player, sight, now);
-        else if (!SimGameStillSeen(player, sight->enemy, nearest))
+        else if (!SimGameStillSeen(player, sight->enemy, 0)) {
             sight->enemy = 0;   // lost before the first shot: the next sight starts anew
-    } else if (fresh && !attacking && now - sight->last_attack >= SIM_GAME_LOG_FIGHTING) {
+            sight->nearest = SimGameNearestInSight(player);
+            return;
+        }
+        sight->nearest = SIM_GAME_SIGHT_UNKNOWN;
+        return;
+    }
+    // No timing can start while the player fights, so what it sees then is
+    // not looked for; the frame after a fight counts as one with an enemy
+    // in sight.
+    if (fighting) {
+        sight->nearest = SIM_GAME_SIGHT_UNKNOWN;
+        return;
+    }
+    // Only a first sight starts a timing: an enemy in sight where none was
+    // in the frame before. One already seen while the player fought, or
+    // while it saw another enemy, is not timed.
+    int nearest = SimGameNearestInSight(player);
+    if (nearest != 0 && sight->nearest == 0) {
         sight->enemy = nearest;
         sight->since = now;
     }
-    if (attacking)
-        sight->last_attack = now;
+    sight->nearest = nearest;
 }
 
 // The death-notice name of one fire of a weapon.
