@@ -2,8 +2,8 @@
 // enemy with an error that grows while the target sweeps fast across its
 // view and shrinks while it does not, and always overshoots a little; it
 // aims a splash weapon at the feet, may prime a grenade, closes in or
-// holds its distance, and fires once its view is on the target. A tfc
-// engineer strikes a friend or a building with its spanner instead.
+// holds its distance, and fires. A tfc engineer strikes a friend or a
+// building with its spanner instead.
 #include <cmath>
 #include <cstring>
 
@@ -32,11 +32,6 @@ constexpr float SPANNER_REACH = 50.0f;
 constexpr int DUCK_AT_DISPENSER_BELOW = 50;
 // A bot without a usable weapon searches again after this long.
 constexpr float NO_WEAPON_WAIT = 3.0f;
-// The view must have come this near the target (degrees, pitch and yaw
-// together) before the bot fires: a shot while it still turns toward a
-// target found aside or behind would go off at nobody. The aim's error keeps
-// a settled view at most 7.1 degrees off (5 in each axis), within this.
-constexpr float FIRE_CONE = 10.0f;
 
 float Now() { return gpGlobals->time; }
 
@@ -104,9 +99,7 @@ float TurnRate(float delta, float frame_time)
     return frame_time > 0.0f ? std::fabs(delta / frame_time) : 0.0f;
 }
 
-// Sets the ideal angles toward the aim point; answers how far the view
-// still is from it (pitch and yaw differences together, degrees).
-float Aim(BotRecord *pBot, const Vector &v_aim)
+void Aim(BotRecord *pBot, const Vector &v_aim)
 {
     entvars_t &v = pBot->edict->v;
     Vector angles = UTIL_AnglesOf(v_aim);
@@ -124,26 +117,18 @@ float Aim(BotRecord *pBot, const Vector &v_aim)
                  skill);
     v.idealpitch = Wrap180(v.v_angle.x + Overshoot(d_pitch, pBot->aim_pitch_offset));
     v.ideal_yaw = Wrap180(v.v_angle.y + Overshoot(d_yaw, pBot->aim_yaw_offset));
-    return std::hypot(d_pitch, d_yaw);
-}
-
-// A charge under way is kept up whatever the view does; anything else waits
-// until the view is on the target.
-bool ReadyToFire(const BotRecord *pBot, float view_off)
-{
-    return view_off <= FIRE_CONE || pBot->charge_primary_until > 0.0f || pBot->charge_secondary_until > 0.0f;
 }
 
 // tfc: an engineer's friend or building (or an enemy gun) is struck with
 // the spanner from close by; false when the enemy is an ordinary target.
-bool SpannerStrike(BotRecord *pBot, const Vector &v_aim, float view_off)
+bool SpannerStrike(BotRecord *pBot, const Vector &v_aim)
 {
     edict_t *pEnemy = pBot->enemy;
     bool dispenser = IsClass(pEnemy, "building_dispenser");
     if (!IsClass(pEnemy, "building_sentrygun") && pBot->enemy_attack_count <= 0 && !dispenser)
         return false;
     float distance = (pEnemy->v.origin - pBot->edict->v.origin).Length();
-    if (pBot->shoot_time > Now() || distance > SPANNER_REACH || !ReadyToFire(pBot, view_off))
+    if (pBot->shoot_time > Now() || distance > SPANNER_REACH)
         return true;
     if (dispenser && engine_funcs.pfnRandomLong(1, 100) < DUCK_AT_DISPENSER_BELOW)
         pBot->edict->v.button |= IN_DUCK;
@@ -173,9 +158,8 @@ void BotAttackEnemy(BotRecord *pBot)
     if (pBot->reaction_end_time > Now())
         return;
     Vector v_aim = AimVector(pBot);
-    float view_off = Aim(pBot, v_aim);
-    if (mod_id == MOD_TFC && pBot->edict->v.playerclass == TFC_CLASS_ENGINEER &&
-        SpannerStrike(pBot, v_aim, view_off))
+    Aim(pBot, v_aim);
+    if (mod_id == MOD_TFC && pBot->edict->v.playerclass == TFC_CLASS_ENGINEER && SpannerStrike(pBot, v_aim))
         return;
     if (pBot->grenade_primed && pBot->grenade_throw_time <= Now()) {
         BotGrenadeRelease(pBot);
@@ -185,7 +169,7 @@ void BotAttackEnemy(BotRecord *pBot)
     if (BotConsiderGrenade(pBot, horizontal))
         return;
     Approach(pBot, horizontal);
-    if (pBot->shoot_time > Now() || !ReadyToFire(pBot, view_off))
+    if (pBot->shoot_time > Now())
         return;
     if (!BotUseWeapon(v_aim, pBot, 0)) {
         pBot->enemy = nullptr;

@@ -235,45 +235,6 @@ TEST_F(AttackTest, TheBotFiresOnlyOnceItsNextShotIsDue)
     EXPECT_EQ(bot->enemy, enemy);
 }
 
-// The bot fires only once its view has come within 10 degrees of the
-// target (pitch and yaw together); a charge under way is kept up anyway.
-struct FacingCase {
-    const char *name;
-    float yaw_off, pitch_off;   // the view's angles from the target's
-    bool charging;
-    int buttons;
-};
-void PrintTo(const FacingCase &c, std::ostream *os) { *os << c.name; }
-
-class AttackFacingTest : public AttackTest, public ::testing::WithParamInterface<FacingCase> {};
-
-constexpr int GAUSS = 9;
-
-TEST_P(AttackFacingTest, TheBotFiresOnlyWithItsViewOnTheTarget)
-{
-    const FacingCase &c = GetParam();
-    Owns({PYTHON, GAUSS});
-    bot->edict->v.v_angle = Vector(c.pitch_off, c.yaw_off, 0);
-    bot->edict->v.angles.y = c.yaw_off;
-    if (c.charging) {
-        bot->charge_weapon = GAUSS;
-        bot->charge_secondary_until = Now() + 0.5f;
-    }
-    BotAttackEnemy(bot);
-    EXPECT_EQ(Buttons(), c.buttons);
-    EXPECT_EQ(bot->enemy, enemy) << "the bot keeps its enemy while it turns";
-}
-
-INSTANTIATE_TEST_SUITE_P(Views, AttackFacingTest, ::testing::Values(
-    FacingCase{"on_target", 0.0f, 0.0f, false, IN_ATTACK},
-    FacingCase{"yaw_9_9_off", 9.9f, 0.0f, false, IN_ATTACK},
-    FacingCase{"yaw_10_1_off", -10.1f, 0.0f, false, 0},
-    FacingCase{"pitch_10_1_off", 0.0f, 10.1f, false, 0},
-    FacingCase{"both_7_5_off", 7.5f, -7.5f, false, 0},
-    FacingCase{"both_7_off", 7.0f, 7.0f, false, IN_ATTACK},
-    FacingCase{"turned_away", 90.0f, 0.0f, false, 0},
-    FacingCase{"charge_kept_up_turned_away", 90.0f, 0.0f, true, IN_ATTACK2}));
-
 TEST_F(AttackTest, WithoutAUsableWeaponTheEnemyIsDroppedForThreeSeconds)
 {
     Owns({HANDGUN});
@@ -341,20 +302,6 @@ INSTANTIATE_TEST_SUITE_P(Tfc, SpannerTest, ::testing::Values(
     SpannerCase{"dispenser_crouched", "building_dispenser", 3, 40, 0, 49, true, IN_ATTACK | IN_DUCK, true},
     SpannerCase{"dispenser_standing", "building_dispenser", 3, 40, 0, 50, true, IN_ATTACK, true},
     SpannerCase{"sentry_far_waits", "building_sentrygun", 3, 300, 0, 100, false, 0, true}));
-
-TEST_F(AttackTest, AnEngineerStrikesOnlyWithItsViewOnTheFriend)
-{
-    UseTfc();
-    bot->edict->v.playerclass = 9;
-    Owns({SPANNER, SHOTGUN});
-    enemy->v.origin = Vector(40, 0, 0);
-    enemy->v.team = 1;
-    bot->enemy_attack_count = 3;
-    bot->edict->v.v_angle.y = 90.0f;
-    BotAttackEnemy(bot);
-    EXPECT_EQ(Buttons(), 0);
-    EXPECT_EQ(bot->enemy_attack_count, 3);
-}
 
 TEST_F(AttackTest, AnEngineersOrdinaryEnemyIsFoughtWithItsGuns)
 {
