@@ -9,10 +9,8 @@
 //   repair <engineer> "<class of what>" <amount>
 //   reaction <player> <enemy> <seconds>
 // A shot's target is the living player (or one killed in the same frame)
-// whose eyes the shooter sees within SIM_GAME_LOG_AIM_CONE of the aim (or
-// within SIM_GAME_LOG_AIM_REACH of the line of fire), nearest the line; its
-// distance runs
-// from the shooter's eyes to the target's. A reaction runs from a first
+// whose eyes the shooter sees in its 60-degree view cone, the nearest,
+// enemies before teammates; with none the shot is at nobody. Its distance runs from the shooter's eyes to the target's. A reaction runs from a first
 // sight (the nearest enemy whose eyes are in the player's 60-degree view
 // cone and visible, where no enemy was in sight in the frame before, while
 // the player is not fighting: no attack button pressed in the last 3
@@ -26,17 +24,11 @@
 
 static const char *const sim_game_fire_modes[] = {"primary", "secondary", "held", "charged"};
 
-// Widest angle between the aim and the way to a player's eyes for a shot to
-// count as aimed at that player, degrees.
-constexpr float SIM_GAME_LOG_AIM_CONE = 15.0f;
 // A player that pressed an attack button this recently is fighting: no new
 // sight is timed. Three seconds outlast the wait between two shots of most
 // guns, so that a first press after a sight is not held back by the last
 // shot's delay.
 constexpr float SIM_GAME_LOG_FIGHTING = 3.0f;
-// A line of fire passing a player's eyes this near is aimed at him
-// whatever the angle, units (half a standing player's height).
-constexpr float SIM_GAME_LOG_AIM_REACH = 36.0f;
 // Cosine of the half-angle of the view cone the bots see in (60 degrees).
 constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
 constexpr float SIM_GAME_LOG_PI = 3.14159265f;
@@ -103,33 +95,42 @@ static bool SimGameShootable(const SimGamePlayer *player)
            player->edict->v.deadflag != DEAD_NO && player->death_time == SimGameTime();
 }
 
-// The player a shot is aimed at, or null: among the others the shooter sees
-// within the cone of the aim, or whose eyes the line of fire passes within
-// SIM_GAME_LOG_AIM_REACH (a near player's body spans more than the cone),
-// the one whose eyes are nearest the line, in units: of two players nearly
-// in line the nearer one, which the shooter aims at, is taken.
+// True when a player sees an enemy's eyes in its view cone (the body's
+// facing, flat, as the bots judge it).
+static bool SimGameInView(const SimGamePlayer *player, const SimGamePlayer *enemy)
+{
+    const Vector &angles = player->edict->v.angles;
+    Vector facing = SimGameAimOf(Vector(angles.x, angles.y, 0.0f));
+    Vector to = SimGameEyes(enemy) - player->edict->v.origin;
+    float flat = to.Length2D();
+    if (flat <= 0.0f)
+        return false;
+    return (to.x * facing.x + to.y * facing.y) / flat > SIM_GAME_LOG_VIEW_CONE;
+}
+
+// The player a shot is aimed at, or null (a shot at nobody): of the others
+// whose eyes are in the shooter's view cone and visible (the test the bots
+// choose their enemies with), the nearest, as a bot's search takes it;
+// enemies before teammates, so a friend who steps into the line of a fight
+// does not make it a shot at him.
 static SimGamePlayer *SimGameShotTarget(SimGamePlayer *shooter)
 {
     Vector eyes = SimGameEyes(shooter);
-    Vector aim = SimGameAimOf(shooter->edict->v.v_angle);
-    float cone = std::cos(SIM_GAME_LOG_AIM_CONE * SIM_GAME_LOG_PI / 180.0f);
-    float best_off = 0.0f;
     SimGamePlayer *best = nullptr;
+    float best_length = 0.0f;
+    bool best_friend = false;
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         SimGamePlayer *other = &sim_game_players[i];
-        if (other == shooter || !SimGameShootable(other))
+        if (other == shooter || !SimGameShootable(other) || !SimGameInView(shooter, other) ||
+            !SimGameSees(shooter, other))
             continue;
-        Vector to = SimGameEyes(other) - eyes;
-        float length = to.Length();
-        if (length <= 0.0f)
-            continue;
-        float cosine = (to.x * aim.x + to.y * aim.y + to.z * aim.z) / length;
-        float off = length * std::sqrt(std::fmax(0.0f, 1.0f - cosine * cosine));
-        bool near_line = cosine > 0.0f && off <= SIM_GAME_LOG_AIM_REACH;
-        if ((cosine < cone && !near_line) || (best && off >= best_off) || !SimGameSees(shooter, other))
+        bool friend_ = SimGameTeammates(shooter, other);
+        float length = (SimGameEyes(other) - eyes).Length();
+        if (best && !(best_friend && !friend_) && !(best_friend == friend_ && length < best_length))
             continue;
         best = other;
-        best_off = off;
+        best_length = length;
+        best_friend = friend_;
     }
     return best;
 }
@@ -173,19 +174,6 @@ void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fir
     long row = weapon - sim_game_weapons;
     if (sight && row >= 0 && row < sim_game_weapon_count && row < SIM_GAME_LOG_WEAPON_ROWS)
         sight->fired[row][SimGameFireOfMode(weapon, fire_mode) == &weapon->secondary ? 1 : 0] = SimGameTime();
-}
-
-// True when a player sees an enemy's eyes in its view cone (the body's
-// facing, flat, as the bots judge it).
-static bool SimGameInView(const SimGamePlayer *player, const SimGamePlayer *enemy)
-{
-    const Vector &angles = player->edict->v.angles;
-    Vector facing = SimGameAimOf(Vector(angles.x, angles.y, 0.0f));
-    Vector to = SimGameEyes(enemy) - player->edict->v.origin;
-    float flat = to.Length2D();
-    if (flat <= 0.0f)
-        return false;
-    return (to.x * facing.x + to.y * facing.y) / flat > SIM_GAME_LOG_VIEW_CONE;
 }
 
 static bool SimGameIsEnemy(const SimGamePlayer *player, const SimGamePlayer *other)

@@ -146,15 +146,15 @@ TEST_P(GameModuleLogAimTest, NamesThePlayerAimedAtAndHisDistance)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameModuleLogAimTest,
     ::testing::Values(AimCase{"straight_ahead", 300, 0, 0, 0, false, 2},
-                      AimCase{"within_the_cone", 600, 12, 0, 0, false, 2},
-                      AimCase{"beyond_the_cone", 600, 20, 0, 0, false, 0},
-                      AimCase{"near_and_wide_of_the_cone_but_close_to_the_line", 50, 40, 0, 0, false, 2},
+                      AimCase{"within_the_view", 600, 12, 0, 0, false, 2},
+                      AimCase{"wide_in_the_view", 600, 55, 0, 0, false, 2},
+                      AimCase{"beyond_the_view", 600, 65, 0, 0, false, 0},
                       AimCase{"behind_a_wall", 300, 0, 0, 0, true, 0},
                       AimCase{"behind_the_shooter", 300, 180, 0, 0, false, 0},
-                      // Two is 8 units off the line at 150, Three 16 off it at 900
-                      // though at a smaller angle: the nearer one is aimed at.
-                      AimCase{"nearer_the_line_wins", 150, 3, 900, 1, false, 2},
-                      AimCase{"farther_but_on_the_line", 600, 0, 300, 5, false, 2}));
+                      // Of two in view the nearer is taken, as a bot's search
+                      // takes its enemy, whichever is nearer the line.
+                      AimCase{"the_nearer_wins", 150, 3, 900, 1, false, 2},
+                      AimCase{"the_nearer_wins_off_the_line", 600, 0, 300, 5, false, 3}));
 
 // A player killed earlier is nobody's target; one killed in the same frame
 // (by a shot before this one) still is.
@@ -213,6 +213,13 @@ TEST_F(GameModuleLogTest, TeammatesInTfc)
         EXPECT_EQ(shot.other, c.target == clients[1] ? 2 : 3);
         EXPECT_EQ(shot.teammate, c.teammate);
     }
+    // A teammate in the line, nearer than the enemy beyond: the shot is at
+    // the enemy.
+    Place(clients[1], Ahead(100, 0));
+    Place(clients[2], Ahead(600, 2));
+    ToolGameLine shot = Fire();
+    EXPECT_EQ(shot.other, 3);
+    EXPECT_FALSE(shot.teammate);
 }
 
 // A hit names the weapon by its class name, as the shots do, not by the
@@ -337,7 +344,6 @@ TEST_P(GameModuleLogReactionTest, TimesAFirstSightToTheFirstPressAimedAtIt)
         Frame(kStep);
     }
     Face(one_, c.aim_degrees);
-    one_->v.angles = Vector(0, 0, 0);
     Press(one_, IN_ATTACK);
     std::vector<ToolGameLine> reactions = Logged(TOOL_LINE_REACTION, from);
     if (c.measured_frames == 0) {
@@ -354,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GameModuleLogReactionTest,
     ::testing::Values(ReactionCase{"first_sight", false, false, 4, 0.0f, false, 4},
                       ReactionCase{"first_sight_long", false, false, 30, 0.0f, false, 30},
-                      ReactionCase{"press_aimed_elsewhere", false, false, 4, 45.0f, false, 0},
+                      ReactionCase{"press_aimed_elsewhere", false, false, 4, 70.0f, false, 0},
                       ReactionCase{"already_fighting", true, false, 4, 0.0f, false, 0},
                       ReactionCase{"another_enemy_in_sight_before", false, true, 4, 0.0f, false, 0},
                       // Lost for a frame and seen again: timed from the new sight.
