@@ -1,6 +1,8 @@
 // Profiled runs: the counters and their JSON figures.
 #include "engine/sim_profile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/sim_internal.h"
@@ -9,13 +11,19 @@ SimProfile sim_profile;
 
 // What one reading of the clock costs, in thousandths of a nanosecond, from
 // a run of back-to-back readings.
+// The cheapest of several batches: a batch the scheduler interrupted (a
+// busy machine) would make every timed call look dearer than it is.
 static uint64_t SimClockCost()
 {
-    const int readings = 200000;
-    uint64_t first = SimProfileClock(), last = first;
-    for (int i = 0; i < readings; i++)
-        last = SimProfileClock();
-    return (last - first) * 1000 / readings;
+    const int batches = 20, readings = 10000;
+    uint64_t best = UINT64_MAX;
+    for (int b = 0; b < batches; b++) {
+        uint64_t first = SimProfileClock(), last = first;
+        for (int i = 0; i < readings; i++)
+            last = SimProfileClock();
+        best = std::min(best, (last - first) * 1000 / readings);
+    }
+    return best;
 }
 
 void SimProfileStart()
