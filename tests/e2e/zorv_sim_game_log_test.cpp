@@ -195,6 +195,9 @@ ToolMatch CombatMatch(std::vector<std::string> *log)
         {"repair 2 \"building_sentrygun\" 25.0", "Barney", ""},
         {"reaction 1 2 0.100", "Gina", "Barney"},
         {"reaction 1 2 0.300", "Gina", "Barney"},
+        // Healing and arming a teammate are no shots at him.
+        {"shot 2 \"tf_weapon_medikit\" primary 1 40.0 1", "Barney", "Gina"},
+        {"shot 2 \"tf_weapon_spanner\" primary 1 40.0 1", "Barney", "Gina"},
     };
     ToolMatch match;
     for (const auto &l : lines) {

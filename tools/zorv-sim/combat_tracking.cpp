@@ -31,6 +31,14 @@ ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time)
     return event;
 }
 
+// The tfc medic's and engineer's tools are swung at teammates on purpose
+// (to heal them and give them armour): such a swing is no shot at a
+// teammate.
+static bool ToolFriendlyTool(const std::string &key)
+{
+    return key == "tf_weapon_medikit" || key == "tf_weapon_spanner";
+}
+
 void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
 {
     if (event.who.empty())
@@ -39,7 +47,7 @@ void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
     switch (event.kind) {
     case TOOL_EVENT_SHOT:
         player.shots[event.text]++;
-        player.shots_at_teammates += event.teammate;
+        player.shots_at_teammates += event.teammate && !ToolFriendlyTool(event.text);
         player.shots_at_nobody += event.other.empty();
         break;
     case TOOL_EVENT_HIT:
