@@ -93,30 +93,40 @@ inline bool GmSegmentEntersBox(const Vector &a, const Vector &b, const GmBox &bo
     return true;
 }
 
+// The trace's answer so far: the line a to b; tr is cleared for it.
+inline void GmTraceStart(const Vector &b, TraceResult *tr)
+{
+    *tr = TraceResult();
+    tr->flFraction = 1.0f;
+    tr->vecEndPos = b;
+}
+
+// Takes the box as the trace's hit when the line a to b enters it before
+// anything met so far.
+inline void GmTraceConsider(const Vector &a, const Vector &b, const GmBox &box, edict_t *entity, TraceResult *tr)
+{
+    float fraction;
+    Vector normal;
+    if (GmSegmentEntersBox(a, b, box, &fraction, &normal) && fraction < tr->flFraction) {
+        tr->flFraction = fraction;
+        tr->vecEndPos = a + (b - a) * fraction;
+        tr->vecPlaneNormal = normal;
+        tr->pHit = entity;
+    }
+}
+
 // Walls hit as the world; players (unless flag 1) by their boxes.
 inline void GmTraceLine(const float *v1, const float *v2, int flags, edict_t *skip, TraceResult *tr)
 {
     Vector a(v1), b(v2);
-    *tr = TraceResult();
-    tr->flFraction = 1.0f;
-    tr->vecEndPos = b;
-    auto consider = [&](const GmBox &box, edict_t *entity) {
-        float fraction;
-        Vector normal;
-        if (GmSegmentEntersBox(a, b, box, &fraction, &normal) && fraction < tr->flFraction) {
-            tr->flFraction = fraction;
-            tr->vecEndPos = a + (b - a) * fraction;
-            tr->vecPlaneNormal = normal;
-            tr->pHit = entity;
-        }
-    };
+    GmTraceStart(b, tr);
     for (const GmBox &wall : gm_walls)
-        consider(wall, SimEntity(0));
+        GmTraceConsider(a, b, wall, SimEntity(0), tr);
     for (int i = 1; i <= sim_engine.globals.maxClients && !(flags & 1); i++) {
         edict_t *player = SimEntity(i);
         if (player == skip || player->free || player->v.solid == SOLID_NOT)
             continue;
-        consider({player->v.origin + player->v.mins, player->v.origin + player->v.maxs}, player);
+        GmTraceConsider(a, b, {player->v.origin + player->v.mins, player->v.origin + player->v.maxs}, player, tr);
     }
     if (tr->flFraction < 1.0f && !tr->pHit)
         tr->pHit = SimEntity(0);

@@ -22,21 +22,9 @@ ENTITY_FN GwResolve(const char *classname) { return reinterpret_cast<ENTITY_FN>(
 void GwTraceLine(const float *v1, const float *v2, int flags, edict_t *skip, TraceResult *tr)
 {
     Vector a(v1), b(v2);
-    *tr = TraceResult();
-    tr->flFraction = 1.0f;
-    tr->vecEndPos = b;
-    auto consider = [&](const GmBox &box, edict_t *entity) {
-        float fraction;
-        Vector normal;
-        if (GmSegmentEntersBox(a, b, box, &fraction, &normal) && fraction < tr->flFraction) {
-            tr->flFraction = fraction;
-            tr->vecEndPos = a + (b - a) * fraction;
-            tr->vecPlaneNormal = normal;
-            tr->pHit = entity;
-        }
-    };
+    GmTraceStart(b, tr);
     for (const GmBox &wall : gm_walls)
-        consider(wall, SimEntity(0));
+        GmTraceConsider(a, b, wall, SimEntity(0), tr);
     for (int i = 1; i < sim_engine.num_edicts; i++) {
         edict_t *entity = SimEntity(i);
         bool player = i <= sim_engine.globals.maxClients;
@@ -47,7 +35,7 @@ void GwTraceLine(const float *v1, const float *v2, int flags, edict_t *skip, Tra
             continue;
         if (skip && (entity->v.owner == skip || skip->v.owner == entity))
             continue;
-        consider({entity->v.origin + entity->v.mins, entity->v.origin + entity->v.maxs}, entity);
+        GmTraceConsider(a, b, {entity->v.origin + entity->v.mins, entity->v.origin + entity->v.maxs}, entity, tr);
     }
     if (tr->flFraction < 1.0f && !tr->pHit)
         tr->pHit = SimEntity(0);
