@@ -433,8 +433,10 @@ void SimGameLogGrenade(SimGamePlayer *thrower, int slot);
 // teammate or a building.
 void SimGameLogHeal(SimGamePlayer *medic, SimGamePlayer *patient, float amount);
 void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount);
-// Once a frame per player: starts timing the first sight of an enemy, or
-// drops it when the enemy was lost before the first shot.
+// Once a frame per player, before its move (as its think left it): starts
+// timing the first sight of an enemy, or drops it when the enemy was lost
+// before the first shot, and notes the player a press of the trigger is
+// aimed at.
 void SimGameLogSight(SimGamePlayer *player);
 
 // sim_game_projectiles.cpp: damage to any entity, and the module's own live

@@ -10,13 +10,16 @@
 //   reaction <player> <enemy> <seconds>
 // A shot's target is the living player (or one killed in the same frame)
 // whose eyes the shooter sees in its 60-degree view cone, the nearest,
-// enemies before teammates; with none the shot is at nobody. Its distance runs from the shooter's eyes to the target's. A reaction runs from a first
-// sight (the nearest enemy whose eyes are in the player's 60-degree view
-// cone and visible, where no enemy was in sight in the frame before, while
-// the player is not fighting: no attack button pressed in the last 3
-// seconds) to the first frame in which the player presses an attack button
-// aimed at that enemy; the press, not the shot, ends it, so that a gun still
-// being drawn or reloaded does not count as slowness.
+// enemies before teammates, taken before the shooter's move of the frame (as
+// its think saw things when it pressed the trigger); with none the shot is
+// at nobody. Its distance runs from the shooter's eyes to the target's. A
+// reaction runs from a first sight (the nearest enemy whose eyes are in the
+// player's 60-degree view cone and visible, where no enemy was in sight in
+// the frame before, while the player is not fighting: no attack button
+// pressed in the last 8 seconds) to the first frame in which the player
+// presses an attack button aimed at that enemy; the press, not the shot,
+// ends it, so that a gun still being drawn or reloaded does not count as
+// slowness. Sights and aims are taken before each player's move.
 #include <cmath>
 #include <cstring>
 
@@ -25,10 +28,10 @@
 static const char *const sim_game_fire_modes[] = {"primary", "secondary", "held", "charged"};
 
 // A player that pressed an attack button this recently is fighting: no new
-// sight is timed. Three seconds outlast the wait between two shots of most
-// guns, so that a first press after a sight is not held back by the last
-// shot's delay.
-constexpr float SIM_GAME_LOG_FIGHTING = 3.0f;
+// sight is timed. Eight seconds outlast the longest wait between two shots
+// (a hand grenade's, up to 7.1 s), so that a first press after a sight is
+// not held back by the last shot's delay.
+constexpr float SIM_GAME_LOG_FIGHTING = 8.0f;
 // Cosine of the half-angle of the view cone the bots see in (60 degrees).
 constexpr float SIM_GAME_LOG_VIEW_CONE = 0.5f;
 constexpr float SIM_GAME_LOG_PI = 3.14159265f;
@@ -47,6 +50,8 @@ struct SimGameSight {
     float last_attack;  // when the player last pressed an attack button, negative never
     edict_t *edict;     // the player's edict the record belongs to
     float fired[SIM_GAME_LOG_WEAPON_ROWS][2]; // when each weapon row's primary and secondary fire last went, 0 never
+    int aim_target;     // the player aimed at before this frame's move, 0 nobody
+    float aim_time;     // when aim_target was taken, negative never
 };
 
 static SimGameSight sim_game_sights[SIM_GAME_MAX_PLAYERS + 1];
@@ -145,7 +150,7 @@ static SimGameSight *SimGameSightOf(const SimGamePlayer *player)
     float now = SimGameTime();
     // A new player object, or a level whose clock started again.
     if (sight->edict != player->edict || sight->since > now || sight->last_attack > now)
-        *sight = SimGameSight{0, 0.0f, 0, -1000.0f, player->edict, {}};
+        *sight = SimGameSight{0, 0.0f, 0, -1000.0f, player->edict, {}, 0, -1.0f};
     return sight;
 }
 
@@ -160,11 +165,23 @@ static const SimGameFire *SimGameFireOfMode(const SimGameWeapon *weapon, int fir
     return by_holding && weapon->secondary.attack == attack ? &weapon->secondary : &weapon->primary;
 }
 
+// The target of a shot going off now: the player aimed at as the frame's
+// think left the shooter, before its move (what a bot saw when it chose to
+// fire), while he can still be shot; else as things stand now.
+static SimGamePlayer *SimGameAimedAt(SimGamePlayer *shooter)
+{
+    SimGameSight *sight = SimGameSightOf(shooter);
+    if (!sight || sight->aim_time != SimGameTime())
+        return SimGameShotTarget(shooter);
+    SimGamePlayer *target = sight->aim_target > 0 ? &sim_game_players[sight->aim_target] : nullptr;
+    return target && SimGameShootable(target) ? target : nullptr;
+}
+
 void SimGameLogShot(SimGamePlayer *shooter, const SimGameWeapon *weapon, int fire_mode)
 {
     if (!shooter || !shooter->edict || !weapon || fire_mode < SIM_FIRE_PRIMARY || fire_mode > SIM_FIRE_CHARGED)
         return;
-    SimGamePlayer *target = SimGameShotTarget(shooter);
+    SimGamePlayer *target = SimGameAimedAt(shooter);
     float distance = target ? (SimGameEyes(target) - SimGameEyes(shooter)).Length() : 0.0f;
     bool teammate = target && SimGameTeammates(shooter, target);
     SimEng().pfnAlertMessage(at_logged, "shot %d \"%s\" %s %d %.1f %d\n", SimGameLogIndex(shooter), weapon->name,
@@ -222,8 +239,8 @@ static bool SimGameStillSeen(const SimGamePlayer *player, int enemy, int nearest
 // aim is on that enemy the reaction is logged.
 static void SimGameEndReaction(SimGamePlayer *player, SimGameSight *sight, float now)
 {
-    const SimGamePlayer *target = SimGameShotTarget(player);
-    if (target && SimGameLogIndex(target) == sight->enemy)
+    // The aim was taken for this press just before.
+    if (sight->aim_time == now && sight->aim_target == sight->enemy)
         SimEng().pfnAlertMessage(at_logged, "reaction %d %d %.3f\n", SimGameLogIndex(player), sight->enemy,
                                  static_cast<double>(now - sight->since));
     sight->enemy = 0;
@@ -241,6 +258,11 @@ void SimGameLogSight(SimGamePlayer *player)
     }
     float now = SimGameTime();
     bool attacking = (player->edict->v.button & (IN_ATTACK | IN_ATTACK2)) != 0;
+    if (attacking || player->charge_start > 0.0f || player->throw_start > 0.0f) {
+        SimGamePlayer *target = SimGameShotTarget(player);
+        sight->aim_target = target ? SimGameLogIndex(target) : 0;
+        sight->aim_time = now;
+    }
     bool fighting = attacking || now - sight->last_attack < SIM_GAME_LOG_FIGHTING;
     if (attacking)
         sight->last_attack = now;

@@ -442,6 +442,7 @@ void SimGamePreThink(edict_t *entity)
     SimGamePlayer *player = SimGamePlayerOf(entity);
     if (!player || !player->connected || !player->in_game)
         return;
+    SimGameLogSight(player);
     if (!SimGameIsAlive(player)) {
         SimGameDeathThink(player);
         return;
@@ -455,7 +456,6 @@ void SimGamePostThink(edict_t *entity)
     SimGamePlayer *player = SimGamePlayerOf(entity);
     if (!player || !player->connected)
         return;
-    SimGameLogSight(player);
     if (SimGameIsAlive(player)) {
         SimGameWeaponsThink(player);
         SimGameFallThink(player);

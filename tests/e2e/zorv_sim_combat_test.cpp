@@ -188,9 +188,9 @@ TEST_F(ZorvSimFight, TheGameLogReachesTheReport)
     EXPECT_DOUBLE_EQ(by_bots, Sum(totals["shots"])) << "every shooter is a bot";
 }
 
-// arena, 8 bots: every bot kills at least once, and no shot goes off at a
-// teammate; hardly any at nobody or from a weapon whose row does not allow
-// the distance (see below).
+// arena, 8 bots: every bot kills at least once, and no shot goes off at
+// nobody or at a teammate; hardly any from a weapon whose row does not
+// allow the distance (see below).
 TEST_F(ZorvSimFight, ArenaEveryBotKillsAndEveryShotFitsItsWeapon)
 {
     for (int seed = 1; seed <= kSeeds; seed++) {
@@ -231,14 +231,11 @@ TEST_F(ZorvSimFight, ArenaEveryBotKillsAndEveryShotFitsItsWeapon)
         EXPECT_GT(shots.size(), 0u);
         // The module names the nearest player the shooter sees in its view
         // as the one a shot is aimed at; it cannot know the bot's enemy. A
-        // bystander who steps between a bot and its enemy (and takes the
-        // bullet) makes a shot look out of band, and a target the module's
-        // sight test misses by a frame makes it look aimed at nobody: a few
-        // in a thousand shots. A bot that fired while it had no enemy in
-        // view, or chose its weapon by the wrong distance, would pass that
-        // at once.
+        // bystander who comes nearer than a bot's enemy makes a shot look
+        // out of band: a few in a thousand shots. A bot that chose its
+        // weapon by the wrong distance would pass that at once.
         const size_t allowed = shots.size() / 1000;
-        EXPECT_LE(static_cast<size_t>(at_nobody), allowed) << "of " << shots.size() << " shots; the first: " << first_nobody;
+        EXPECT_EQ(at_nobody, 0) << "of " << shots.size() << " shots; the first: " << first_nobody;
         EXPECT_EQ(at_teammates, 0);
         EXPECT_LE(static_cast<size_t>(out_of_band), allowed) << "of " << shots.size() << " shots; the first: " << first_out;
         EXPECT_EQ(unknown, 0) << "a weapon or fire mode no valve row has: " << first_unknown;
@@ -299,9 +296,7 @@ const ReactionBounds kReactionBounds[] = {
 // the bot notices it at its think of that frame (when its own turn brings
 // the enemy into view) or of the next one, and presses the trigger in the
 // first frame at or after its delay's end: up to two frames beyond the
-// delay, which the upper bound allows. A bot may also see the enemy a frame
-// before the module does (its sight test runs before the enemy's move of
-// that frame), which the lower bound allows.
+// delay, which the upper bound allows.
 TEST_F(ZorvSimFight, ReactionsWithinTheSkillsBounds)
 {
     const double frame = 1.0 / kFps;
@@ -320,7 +315,7 @@ TEST_F(ZorvSimFight, ReactionsWithinTheSkillsBounds)
             for (const ReactionBounds &row : kReactionBounds)
                 bounds = row.skill == skill ? &row : bounds;
             ASSERT_NE(bounds, nullptr) << reaction.line;
-            EXPECT_GE(reaction.seconds, bounds->min - frame - 1e-3) << reaction.line;
+            EXPECT_GE(reaction.seconds, bounds->min - 1e-3) << reaction.line;
             EXPECT_LE(reaction.seconds, bounds->max + 2.0 * frame + 1e-3) << reaction.line;
             measured[skill == 1 ? 0 : 1]++;
         }
