@@ -92,6 +92,9 @@ FIGHT_GAMES = ("valve", "dmc")
 FIGHTERS = ["Fighter1", "Fighter2", "Fighter3", "Fighter4"]
 FIGHT_SECONDS = 180.0
 HELD_BEFORE, HELD_AFTER = 6.0, 2.0
+# Kills whose killer died before its next state was read, so that what it
+# held then is not known: at most this many in a fight.
+UNSEEN_KILLS = 2
 PICKED_SHARE = 0.5
 FIGHT_SCORERS = 2
 # The modules' own scoring: a death by oneself costs a frag; one by the
@@ -909,6 +912,14 @@ def held_around(samples, name, line):
     return bits
 
 
+def died_unseen(samples, notices, name, line):
+    """True when the bot's next death after console line line comes before
+    the next state read after it."""
+    after = [st["line"] for st in samples if st["line"] > line]
+    death = [n["line"] for n in notices if n["victim"] == name and n["line"] > line]
+    return bool(death) and (not after or death[0] < after[0])
+
+
 def count_by(items):
     out = {}
     for item in items:
@@ -985,16 +996,24 @@ def judge_fight(res, game, samples, rows, notices, deaths, level_weapons, teampl
                show_counts(count_by(n["weapon"] for n in own if not n["world"]))), not shot,
             ["    %s died by the world with %s" % (n["victim"], n["weapon"]) for n in shot])
 
-    # Every kill was made with a weapon its killer held.
-    unheld = []
+    # Every kill was made with a weapon its killer held. A killer that died
+    # before the next state was read (a weapon picked up, a kill and a death
+    # within a second) shows no state with what it held then: such a kill is
+    # told apart, and only a few of them may be.
+    unheld, unseen = [], []
     for n in kills:
         bits = by_notice.get(n["weapon"])
         have = held_around(samples, n["killer"], n["line"])
-        if bits is None or not have & bits:
+        if bits is not None and not have & bits and died_unseen(samples, notices, n["killer"], n["line"]):
+            unseen.append("    %s killed %s with %s and died before its state was read"
+                          % (n["killer"], n["victim"], n["weapon"]))
+        elif bits is None or not have & bits:
             unheld.append("    %s killed %s with %s, holding weapons 0x%08x around then%s"
                           % (n["killer"], n["victim"], n["weapon"], have,
                              " (no weapon of the module gives that name)" if bits is None else ""))
-    res.add(8, "every kill was made with a weapon its killer held (%d kills)" % len(kills), not unheld, unheld)
+    res.add(8, "every kill was made with a weapon its killer held (%d kills; %d by a killer that died before its "
+            "state was read, at most %d)" % (len(kills), len(unseen), UNSEEN_KILLS),
+            not unheld and len(unseen) <= UNSEEN_KILLS, unheld + unseen)
 
 
 # -- building what is needed ---------------------------------------------------
