@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kSeconds = 600;
 constexpr int kFps = 30;   // the tool's default frame rate
-constexpr int kSeeds = 5;
 
 // A match and what it wrote.
 struct CombatMatch {
@@ -168,6 +167,17 @@ const WeaponBand *BandOf(const std::string &weapon)
 
 class ZorvSimFight : public ZorvSimScratch {};
 
+// One seed's match per test, so that the seeds run side by side.
+struct FightSeed {
+    int seed;
+};
+
+void PrintTo(const FightSeed &c, std::ostream *os) { *os << "seed " << c.seed; }
+
+class ZorvSimFightSeed : public ZorvSimScratch, public ::testing::WithParamInterface<FightSeed> {};
+
+const FightSeed kFightSeeds[] = {{1}, {2}, {3}, {4}, {5}};
+
 // A short match: the game module's lines reach the report and the event
 // log, each shot once.
 TEST_F(ZorvSimFight, TheGameLogReachesTheReport)
@@ -191,55 +201,52 @@ TEST_F(ZorvSimFight, TheGameLogReachesTheReport)
 // arena, 8 bots: every bot kills at least once, and no shot goes off at
 // nobody or at a teammate; hardly any from a weapon whose row does not
 // allow the distance (see below).
-TEST_F(ZorvSimFight, ArenaEveryBotKillsAndEveryShotFitsItsWeapon)
+TEST_P(ZorvSimFightSeed, ArenaEveryBotKillsAndEveryShotFitsItsWeapon)
 {
-    for (int seed = 1; seed <= kSeeds; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CombatMatch match = RunArena(dir_, seed, {"--bots", "8"});
-        ASSERT_TRUE(match.read) << match.run.err;
-        std::vector<const TestJson *> bots = Bots(match.report);
-        ASSERT_EQ(bots.size(), 8u);
-        for (const TestJson *bot : bots) {
-            EXPECT_GE(Sum((*bot)["kills_by"]), 1.0) << (*bot)["name"].text << " killed nobody";
-            EXPECT_EQ((*bot)["shots_at_teammates"].number, 0.0) << (*bot)["name"].text;
-        }
-        std::vector<Shot> shots = ShotsOf(match.run.out);
-        EXPECT_DOUBLE_EQ(static_cast<double>(shots.size()), Sum(match.report["totals"]["shots"]))
-            << "every shot counted is in the event log";
-        int at_nobody = 0, at_teammates = 0, out_of_band = 0, unknown = 0;
-        std::string first_nobody, first_out, first_unknown;
-        for (const Shot &shot : shots) {
-            const WeaponBand *band = BandOf(shot.weapon);
-            if (shot.nobody) {
-                at_nobody++;
-                first_nobody = first_nobody.empty() ? shot.line : first_nobody;
-                continue;
-            }
-            at_teammates += shot.teammate;
-            if (!band) {
-                unknown++;
-                first_unknown = first_unknown.empty() ? shot.line : first_unknown;
-                continue;
-            }
-            double low = band->min - kMoveSlack - (band->feet ? kFeetSlack : 0.0);
-            double high = band->max + kMoveSlack + (band->feet ? kFeetSlack : 0.0);
-            if (shot.distance < low || shot.distance > high) {
-                out_of_band++;
-                first_out = first_out.empty() ? shot.line : first_out;
-            }
-        }
-        EXPECT_GT(shots.size(), 0u);
-        // The module names the nearest player the shooter sees in its view
-        // as the one a shot is aimed at; it cannot know the bot's enemy. A
-        // bystander who comes nearer than a bot's enemy makes a shot look
-        // out of band: a few in a thousand shots. A bot that chose its
-        // weapon by the wrong distance would pass that at once.
-        const size_t allowed = shots.size() / 1000;
-        EXPECT_EQ(at_nobody, 0) << "of " << shots.size() << " shots; the first: " << first_nobody;
-        EXPECT_EQ(at_teammates, 0);
-        EXPECT_LE(static_cast<size_t>(out_of_band), allowed) << "of " << shots.size() << " shots; the first: " << first_out;
-        EXPECT_EQ(unknown, 0) << "a weapon or fire mode no valve row has: " << first_unknown;
+    CombatMatch match = RunArena(dir_, GetParam().seed, {"--bots", "8"});
+    ASSERT_TRUE(match.read) << match.run.err;
+    std::vector<const TestJson *> bots = Bots(match.report);
+    ASSERT_EQ(bots.size(), 8u);
+    for (const TestJson *bot : bots) {
+        EXPECT_GE(Sum((*bot)["kills_by"]), 1.0) << (*bot)["name"].text << " killed nobody";
+        EXPECT_EQ((*bot)["shots_at_teammates"].number, 0.0) << (*bot)["name"].text;
     }
+    std::vector<Shot> shots = ShotsOf(match.run.out);
+    EXPECT_DOUBLE_EQ(static_cast<double>(shots.size()), Sum(match.report["totals"]["shots"]))
+        << "every shot counted is in the event log";
+    int at_nobody = 0, at_teammates = 0, out_of_band = 0, unknown = 0;
+    std::string first_nobody, first_out, first_unknown;
+    for (const Shot &shot : shots) {
+        const WeaponBand *band = BandOf(shot.weapon);
+        if (shot.nobody) {
+            at_nobody++;
+            first_nobody = first_nobody.empty() ? shot.line : first_nobody;
+            continue;
+        }
+        at_teammates += shot.teammate;
+        if (!band) {
+            unknown++;
+            first_unknown = first_unknown.empty() ? shot.line : first_unknown;
+            continue;
+        }
+        double low = band->min - kMoveSlack - (band->feet ? kFeetSlack : 0.0);
+        double high = band->max + kMoveSlack + (band->feet ? kFeetSlack : 0.0);
+        if (shot.distance < low || shot.distance > high) {
+            out_of_band++;
+            first_out = first_out.empty() ? shot.line : first_out;
+        }
+    }
+    EXPECT_GT(shots.size(), 0u);
+    // The module names the nearest player the shooter sees in its view
+    // as the one a shot is aimed at; it cannot know the bot's enemy. A
+    // bystander who comes nearer than a bot's enemy makes a shot look
+    // out of band: a few in a thousand shots. A bot that chose its
+    // weapon by the wrong distance would pass that at once.
+    const size_t allowed = shots.size() / 1000;
+    EXPECT_EQ(at_nobody, 0) << "of " << shots.size() << " shots; the first: " << first_nobody;
+    EXPECT_EQ(at_teammates, 0);
+    EXPECT_LE(static_cast<size_t>(out_of_band), allowed) << "of " << shots.size() << " shots; the first: " << first_out;
+    EXPECT_EQ(unknown, 0) << "a weapon or fire mode no valve row has: " << first_unknown;
 }
 
 // Four bots of skill 1 against four of skill 5.
@@ -251,32 +258,6 @@ CombatMatch RunSides(const std::string &dir, int seed)
     std::string cfg = dir + "/sides.cfg";
     std::ofstream(cfg) << kSidesCfg;
     return RunArena(dir, seed, {"--bots", "0", "--cfg", cfg});
-}
-
-// The skill-1 side kills more than the skill-5 side in at least 4 of the 5
-// seeds.
-TEST_F(ZorvSimFight, SkillOneSideKillsMore)
-{
-    int stronger = 0;
-    std::string figures;
-    for (int seed = 1; seed <= kSeeds; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CombatMatch match = RunSides(dir_, seed);
-        ASSERT_TRUE(match.read) << match.run.err;
-        double kills[2] = {0.0, 0.0};
-        int per_side[2] = {0, 0};
-        for (const TestJson *bot : Bots(match.report)) {
-            int side = (*bot)["skill"].number == 1.0 ? 0 : 1;
-            ASSERT_TRUE((*bot)["skill"].number == 1.0 || (*bot)["skill"].number == 5.0) << (*bot)["name"].text;
-            kills[side] += Sum((*bot)["kills_by"]);
-            per_side[side]++;
-        }
-        ASSERT_EQ(per_side[0], 4);
-        ASSERT_EQ(per_side[1], 4);
-        stronger += kills[0] > kills[1];
-        figures += " " + std::to_string(static_cast<int>(kills[0])) + ":" + std::to_string(static_cast<int>(kills[1]));
-    }
-    EXPECT_GE(stronger, 4) << "kills of skill 1 : skill 5 by seed:" << figures;
 }
 
 // The reaction delay bounds of the plug-in's default reaction setting (2),
@@ -291,38 +272,59 @@ const ReactionBounds kReactionBounds[] = {
     {1, 0.07, 0.11}, {2, 0.09, 0.14}, {3, 0.12, 0.18}, {4, 0.14, 0.21}, {5, 0.17, 0.25},
 };
 
-// Every reaction the module measured lies within the bounds of the bot's
-// skill. The module times a sight from the frame the enemy comes into view;
-// the bot notices it at its think of that frame (when its own turn brings
-// the enemy into view) or of the next one, and presses the trigger in the
-// first frame at or after its delay's end: up to two frames beyond the
-// delay, which the upper bound allows.
-TEST_F(ZorvSimFight, ReactionsWithinTheSkillsBounds)
+// The skill of the named bot of a report, 0 when it is none of them.
+int SkillOf(const TestJson &report, const std::string &name)
 {
+    for (const TestJson *bot : Bots(report)) {
+        if ((*bot)["name"].text == name)
+            return static_cast<int>((*bot)["skill"].number);
+    }
+    return 0;
+}
+
+// Four bots of skill 1 against four of skill 5: the skill-1 side kills more
+// (the issue asks it of 4 seeds in 5; it holds in each by about two to
+// one), and every reaction the module measured lies within the bounds of
+// the bot's skill. The module times a sight from the frame the enemy comes
+// into view; the bot notices it at its think of that frame or of the next
+// one, and presses the trigger in the first frame at or after its delay's
+// end: up to two frames beyond the delay, which the upper bound allows.
+TEST_P(ZorvSimFightSeed, SkillOneSideKillsMoreAndReactsWithinItsBounds)
+{
+    CombatMatch match = RunSides(dir_, GetParam().seed);
+    ASSERT_TRUE(match.read) << match.run.err;
+    double kills[2] = {0.0, 0.0};
+    int per_side[2] = {0, 0};
+    for (const TestJson *bot : Bots(match.report)) {
+        int side = (*bot)["skill"].number == 1.0 ? 0 : 1;
+        ASSERT_TRUE((*bot)["skill"].number == 1.0 || (*bot)["skill"].number == 5.0) << (*bot)["name"].text;
+        kills[side] += Sum((*bot)["kills_by"]);
+        per_side[side]++;
+    }
+    ASSERT_EQ(per_side[0], 4);
+    ASSERT_EQ(per_side[1], 4);
+    EXPECT_GT(kills[0], kills[1]) << "kills of skill 1 : skill 5";
+
     const double frame = 1.0 / kFps;
     int measured[2] = {0, 0};
-    for (int seed = 1; seed <= kSeeds; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CombatMatch match = RunSides(dir_, seed);
-        ASSERT_TRUE(match.read) << match.run.err;
-        for (const Reaction &reaction : ReactionsOf(match.run.out)) {
-            int skill = 0;
-            for (const TestJson *bot : Bots(match.report)) {
-                if ((*bot)["name"].text == reaction.player)
-                    skill = static_cast<int>((*bot)["skill"].number);
-            }
-            const ReactionBounds *bounds = nullptr;
-            for (const ReactionBounds &row : kReactionBounds)
-                bounds = row.skill == skill ? &row : bounds;
-            ASSERT_NE(bounds, nullptr) << reaction.line;
-            EXPECT_GE(reaction.seconds, bounds->min - 1e-3) << reaction.line;
-            EXPECT_LE(reaction.seconds, bounds->max + 2.0 * frame + 1e-3) << reaction.line;
-            measured[skill == 1 ? 0 : 1]++;
-        }
+    for (const Reaction &reaction : ReactionsOf(match.run.out)) {
+        int skill = SkillOf(match.report, reaction.player);
+        const ReactionBounds *bounds = nullptr;
+        for (const ReactionBounds &row : kReactionBounds)
+            bounds = row.skill == skill ? &row : bounds;
+        ASSERT_NE(bounds, nullptr) << reaction.line;
+        EXPECT_GE(reaction.seconds, bounds->min - 1e-3) << reaction.line;
+        EXPECT_LE(reaction.seconds, bounds->max + 2.0 * frame + 1e-3) << reaction.line;
+        measured[skill == 1 ? 0 : 1]++;
     }
     EXPECT_GT(measured[0], 0) << "no reaction of a skill-1 bot was measured";
     EXPECT_GT(measured[1], 0) << "no reaction of a skill-5 bot was measured";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ZorvSimFightSeed, ::testing::ValuesIn(kFightSeeds),
+                         [](const ::testing::TestParamInfo<FightSeed> &info) {
+                             return "seed_" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 
