@@ -104,7 +104,19 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(func_vehicle) \
     X(weapon_knife) \
     X(item_rune1) \
-    X(item_cells)
+    X(item_cells) \
+    X(info_ctfdetect) \
+    X(info_ctfspawn) \
+    X(item_ctfflag) \
+    X(weapon_pipewrench) \
+    X(weapon_eagle) \
+    X(weapon_sniperrifle) \
+    X(weapon_displacer) \
+    X(weapon_shockrifle) \
+    X(weapon_sporelauncher) \
+    X(ammo_556) \
+    X(ammo_762) \
+    X(ammo_spore)
 
 // X(name) for the module's plain exported functions (what a game saves and
 // restores by name: think, touch and use functions).

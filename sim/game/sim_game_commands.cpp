@@ -151,7 +151,8 @@ void SimGameClientCommand(edict_t *entity)
         SimGameSay(player, command[3] == '_');
         return;
     }
-    if (SimGameTeamCommand(player, command) || SimGameTfcCommand(player, command))
+    if (SimGameTeamCommand(player, command) || SimGameTfcCommand(player, command) ||
+        SimGameGearboxCommand(player, command))
         return;
     const SimGameWeapon *weapon = SimGameWeaponByName(command);
     if (weapon) {

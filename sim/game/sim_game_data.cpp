@@ -102,6 +102,25 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_EXPLOSIVE, 1, 60.0f, 1, 0.0f, 8192.0f, 150.0f, 1.2f, SIM_DMG_BURN, "incendiary"}, SIM_NO_FIRE},
     {SIM_GAME_TFC, 17, "tf_weapon_ac", 4, 2, "shells", nullptr, -1, 0, 0.0f, 0, nullptr,
      {SIM_ATTACK_BULLETS, 1, 6.0f, 2, 0.05f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    // gearbox: its own weapons with the ids it gives them; the valve ones
+    // above are its too.
+    {SIM_GAME_GEARBOX, 18, "weapon_pipewrench", 0, 1, nullptr, nullptr, -1, 0, 0.0f, 0, "models/w_pipe_wrench.mdl",
+     SIM_MELEE(22.0f, 0.5f), SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 25, "weapon_knife", 0, 2, nullptr, nullptr, -1, 0, 0.0f, 0, "models/w_knife.mdl",
+     SIM_MELEE(18.0f, 0.4f), SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 17, "weapon_eagle", 1, 2, "357", nullptr, 7, 7, 1.5f, 0, "models/w_desert_eagle.mdl",
+     {SIM_ATTACK_BULLETS, 1, 34.0f, 1, 0.01f, 8192.0f, 0.0f, 0.25f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 19, "weapon_m249", 5, 0, "556", nullptr, 50, 50, 3.8f, 0, "models/w_saw.mdl",
+     {SIM_ATTACK_BULLETS, 1, 12.0f, 1, 0.06f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 24, "weapon_sniperrifle", 5, 2, "762", nullptr, 5, 5, 2.3f, 0, "models/w_m40a1.mdl",
+     {SIM_ATTACK_BULLETS, 1, 110.0f, 1, 0.0f, 8192.0f, 0.0f, 1.5f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 20, "weapon_displacer", 5, 1, "uranium", nullptr, -1, 40, 0.0f, 0, "models/w_displacer.mdl",
+     {SIM_ATTACK_EXPLOSIVE, 20, 250.0f, 1, 0.0f, 8192.0f, 300.0f, 5.0f, SIM_DMG_ENERGYBEAM, "displacer_ball"},
+     SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 22, "weapon_shockrifle", 6, 0, "Shocks", nullptr, -1, 10, 0.0f, 0, "models/w_shock_rifle.mdl",
+     {SIM_ATTACK_BULLETS, 1, 15.0f, 1, 0.02f, 2048.0f, 0.0f, 0.1f, SIM_DMG_SHOCK, "shock_beam"}, SIM_NO_FIRE},
+    {SIM_GAME_GEARBOX, 23, "weapon_sporelauncher", 6, 1, "spores", nullptr, 5, 5, 2.0f, 0, "models/w_spore_launcher.mdl",
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 8192.0f, 200.0f, 0.5f, SIM_DMG_BLAST, "spore"}, SIM_NO_FIRE},
 };
 const int sim_game_weapon_count = sizeof(sim_game_weapons) / sizeof(sim_game_weapons[0]);
 
@@ -117,6 +136,8 @@ const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_TFC, 4, "rockets", 50},
     {SIM_GAME_DMC, 1, "shells", 100},     {SIM_GAME_DMC, 2, "nails", 200}, {SIM_GAME_DMC, 3, "rockets", 100},
     {SIM_GAME_DMC, 4, "cells", 100},
+    {SIM_GAME_GEARBOX, 13, "556", 200},   {SIM_GAME_GEARBOX, 14, "762", 15}, {SIM_GAME_GEARBOX, 15, "spores", 20},
+    {SIM_GAME_GEARBOX, 16, "Shocks", 10},
 };
 const int sim_game_ammo_count = sizeof(sim_game_ammo) / sizeof(sim_game_ammo[0]);
 
@@ -150,6 +171,17 @@ const SimGameItem sim_game_items[] = {
     {"ammo_357", SIM_ITEM_AMMO, nullptr, "357", 6, "models/w_357ammobox.mdl", 20.0f},
     {"ammo_crossbow", SIM_ITEM_AMMO, nullptr, "bolts", 5, "models/w_crossbow_clip.mdl", 20.0f},
     {"ammo_rpgclip", SIM_ITEM_AMMO, nullptr, "rockets", 2, "models/w_rpgammo.mdl", 20.0f},
+    // gearbox pickups.
+    {"weapon_pipewrench", SIM_ITEM_WEAPON, "weapon_pipewrench", nullptr, 0, "models/w_pipe_wrench.mdl", 20.0f},
+    {"weapon_knife", SIM_ITEM_WEAPON, "weapon_knife", nullptr, 0, "models/w_knife.mdl", 20.0f},
+    {"weapon_eagle", SIM_ITEM_WEAPON, "weapon_eagle", nullptr, 0, "models/w_desert_eagle.mdl", 20.0f},
+    {"weapon_sniperrifle", SIM_ITEM_WEAPON, "weapon_sniperrifle", nullptr, 0, "models/w_m40a1.mdl", 20.0f},
+    {"weapon_displacer", SIM_ITEM_WEAPON, "weapon_displacer", nullptr, 0, "models/w_displacer.mdl", 20.0f},
+    {"weapon_shockrifle", SIM_ITEM_WEAPON, "weapon_shockrifle", nullptr, 0, "models/w_shock_rifle.mdl", 20.0f},
+    {"weapon_sporelauncher", SIM_ITEM_WEAPON, "weapon_sporelauncher", nullptr, 0, "models/w_spore_launcher.mdl", 20.0f},
+    {"ammo_556", SIM_ITEM_AMMO, nullptr, "556", 50, "models/w_saw_clip.mdl", 20.0f},
+    {"ammo_762", SIM_ITEM_AMMO, nullptr, "762", 5, "models/w_m40a1clip.mdl", 20.0f},
+    {"ammo_spore", SIM_ITEM_AMMO, nullptr, "spores", 1, "models/spore.mdl", 20.0f},
     // dmc pickups: the weapons bring their rounds, boxes bring these.
     {"weapon_supershotgun", SIM_ITEM_WEAPON, "weapon_doubleshotgun", nullptr, 0, "models/g_shot2.mdl", 30.0f},
     {"weapon_nailgun", SIM_ITEM_WEAPON, "weapon_nailgun", nullptr, 0, "models/g_nail.mdl", 30.0f},
@@ -227,6 +259,9 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"info_player_teamspawn", SIM_KIND_SPAWN},
     {"item_tfgoal", SIM_KIND_FLAG},
     {"info_tfdetect", SIM_KIND_TFDETECT},
+    {"info_ctfdetect", SIM_KIND_CTFDETECT},
+    {"info_ctfspawn", SIM_KIND_SPAWN},
+    {"item_ctfflag", SIM_KIND_FLAG},
     {"func_wall", SIM_KIND_BRUSH},
     {"func_wall_toggle", SIM_KIND_BRUSH},
     {"func_breakable", SIM_KIND_BRUSH},
@@ -255,10 +290,15 @@ const int sim_game_valve_loadout_count = sizeof(sim_game_valve_loadout) / sizeof
 const char *const sim_game_dmc_loadout[] = {"weapon_axe", "weapon_shotgun"};
 const int sim_game_dmc_loadout_count = sizeof(sim_game_dmc_loadout) / sizeof(sim_game_dmc_loadout[0]);
 
+bool SimGameRowPlays(int mode)
+{
+    return mode == sim_game_mode || (sim_game_mode == SIM_GAME_GEARBOX && mode == SIM_GAME_VALVE);
+}
+
 const SimGameWeapon *SimGameWeaponById(int id)
 {
     for (int i = 0; i < sim_game_weapon_count; i++) {
-        if (sim_game_weapons[i].mode == sim_game_mode && sim_game_weapons[i].id == id)
+        if (SimGameRowPlays(sim_game_weapons[i].mode) && sim_game_weapons[i].id == id)
             return &sim_game_weapons[i];
     }
     return nullptr;
@@ -269,7 +309,7 @@ const SimGameWeapon *SimGameWeaponByName(const char *name)
     if (!name)
         return nullptr;
     for (int i = 0; i < sim_game_weapon_count; i++) {
-        if (sim_game_weapons[i].mode == sim_game_mode && std::strcmp(sim_game_weapons[i].name, name) == 0)
+        if (SimGameRowPlays(sim_game_weapons[i].mode) && std::strcmp(sim_game_weapons[i].name, name) == 0)
             return &sim_game_weapons[i];
     }
     return nullptr;
@@ -280,7 +320,7 @@ int SimGameAmmoIndex(const char *name)
     if (!name)
         return -1;
     for (int i = 0; i < sim_game_ammo_count; i++) {
-        if (sim_game_ammo[i].mode == sim_game_mode && std::strcmp(sim_game_ammo[i].name, name) == 0)
+        if (SimGameRowPlays(sim_game_ammo[i].mode) && std::strcmp(sim_game_ammo[i].name, name) == 0)
             return sim_game_ammo[i].index;
     }
     return -1;
@@ -289,7 +329,7 @@ int SimGameAmmoIndex(const char *name)
 int SimGameAmmoMax(int index)
 {
     for (int i = 0; i < sim_game_ammo_count; i++) {
-        if (sim_game_ammo[i].mode == sim_game_mode && sim_game_ammo[i].index == index)
+        if (SimGameRowPlays(sim_game_ammo[i].mode) && sim_game_ammo[i].index == index)
             return sim_game_ammo[i].max;
     }
     return -1;

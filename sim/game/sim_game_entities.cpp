@@ -46,6 +46,8 @@ void SimGameDetectMode()
         sim_game_mode = SIM_GAME_TFC;
     else if (std::strlen(name) == 3 && std::strcmp(lower, "dmc") == 0)
         sim_game_mode = SIM_GAME_DMC;
+    else if (std::strlen(name) == 7 && std::strcmp(lower, "gearbox") == 0)
+        sim_game_mode = SIM_GAME_GEARBOX;
 }
 
 int SimGameIndexOf(const edict_t *entity)
@@ -104,6 +106,7 @@ bool SimGameBoxesTouch(const Vector &amin, const Vector &amax, const Vector &bmi
 void SimGameLevelReset()
 {
     sim_game_team_rules = SimGameTeamRules();
+    sim_game_ctf = false;
     SimGameClearTouchables();
     int first_free = SIM_GAME_MAX_PLAYERS + 1;
     for (int i = 0; i < SIM_GAME_MAX_ENTITIES; i++) {
@@ -236,7 +239,8 @@ static bool SimGameRecordKey(SimGameEntity *record, const char *key, const char 
 {
     if (record->kind == SIM_KIND_TFDETECT)
         return SimGameTfdetectKey(key, value);
-    if (std::strcmp(key, "team_no") == 0)
+    bool ctf_flag_key = sim_game_mode == SIM_GAME_GEARBOX && record->kind == SIM_KIND_FLAG;
+    if (std::strcmp(key, ctf_flag_key ? "goal_no" : "team_no") == 0)
         record->team_no = SimGameInt(value);
     else if (std::strcmp(key, "dmg") == 0)
         record->dmg = SimGameFloat(value);
@@ -334,8 +338,13 @@ int SimGameSpawn(edict_t *entity)
         entity->v.solid = SOLID_NOT;
         sim_game_team_rules.team_count = std::max(sim_game_team_rules.team_count, std::min(record->team_no, 4));
         break;
+    case SIM_KIND_CTFDETECT:
+        sim_game_ctf = sim_game_ctf || sim_game_mode == SIM_GAME_GEARBOX;
+        break;
     case SIM_KIND_ITEM:
     case SIM_KIND_FLAG:
+        if (record->kind == SIM_KIND_FLAG && sim_game_mode == SIM_GAME_GEARBOX)
+            SimGameGearboxFlagSpawned(record);
         SimGameSpawnItem(record);
         SimGameListTouchable(record);
         break;

@@ -14,7 +14,7 @@ constexpr int SIM_GAME_MAX_AMMO = 32;
 constexpr int SIM_GAME_MAX_SPAWN_WEAPONS = 6;
 
 // The game the module plays, by the game directory's name.
-enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1, SIM_GAME_DMC = 2 };
+enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1, SIM_GAME_DMC = 2, SIM_GAME_GEARBOX = 3 };
 
 // What an entity of the module is.
 enum SimGameKind {
@@ -36,6 +36,7 @@ enum SimGameKind {
     SIM_KIND_SATCHEL,      // a thrown "monster_satchel", going off when its thrower sets it off
     SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
     SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
+    SIM_KIND_CTFDETECT,    // gearbox info_ctfdetect: the level is played as capture the flag
 };
 
 // How a fire mode hurts.
@@ -329,6 +330,9 @@ const char *SimGameString(string_t text);
 // A string_t for a text of the module's own (kept for the process).
 string_t SimGameAllocString(const char *text);
 
+// True for the rows of the game played (gearbox plays the valve rows
+// besides its own).
+bool SimGameRowPlays(int mode);
 // sim_game_data.cpp lookups: null or -1 when unknown.
 const SimGameWeapon *SimGameWeaponById(int id);
 const SimGameWeapon *SimGameWeaponByName(const char *name);
@@ -416,6 +420,29 @@ void SimGameSendSecAmmoVal(const SimGamePlayer *player, int slot, int amount);
 // Sends what changed since the client was last told (weapon list, spawn
 // weapons, ammunition, the weapon in hand).
 void SimGameSyncClient(SimGamePlayer *player);
+
+// sim_game_gearbox.cpp: gearbox capture the flag, played when the level
+// holds an info_ctfdetect: the team menu ("jointeam 1", "2", "3" for the
+// smaller team), the character menu ("selectchar 1".."6", "7" any), whose
+// choice becomes the player's "model" key, the team spawn points
+// (info_ctfspawn by "team_no") and the flags (item_ctfflag by "goal_no"):
+// taken by the other team, captured by bringing one home to one's own flag
+// standing at its base, dropped where the carrier dies and returned by a
+// touch of its own team or after a while.
+extern bool sim_game_ctf;
+// True in the team games: tfc, and gearbox on a capture-the-flag level.
+bool SimGameTeamGame();
+// The team menu, the character menu and the requests to see them again;
+// false when the command is not one of them.
+bool SimGameGearboxCommand(SimGamePlayer *player, const char *command);
+// A flag's team, skin and model once its keys are read.
+void SimGameGearboxFlagSpawned(SimGameEntity *flag);
+// A living player touching a flag that nobody carries.
+void SimGameGearboxFlagTouch(SimGamePlayer *player, SimGameEntity *flag);
+// Shared with the tfc flags (sim_game_items.cpp).
+void SimGameFlagHome(SimGameEntity *flag);
+SimGameEntity *SimGameCarriedFlag(const SimGamePlayer *player);
+void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 
 // sim_game_commands.cpp: client commands.
 void SimGameClientCommand(edict_t *entity);

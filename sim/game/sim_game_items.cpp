@@ -136,7 +136,7 @@ static void SimGameHurt(SimGamePlayer *player, SimGameEntity *record)
 
 static int SimGamePlayerNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
 
-static void SimGameFlagHome(SimGameEntity *flag)
+void SimGameFlagHome(SimGameEntity *flag)
 {
     flag->carrier = 0;
     flag->away = false;
@@ -168,6 +168,10 @@ static SimGameEntity *SimGameCarried(const SimGamePlayer *player)
 // touches a flag of the other side standing at home captures.
 static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
 {
+    if (sim_game_mode == SIM_GAME_GEARBOX && !flag->carrier) {
+        SimGameGearboxFlagTouch(player, flag);
+        return;
+    }
     if (flag->carrier || sim_game_mode != SIM_GAME_TFC)
         return;
     if (flag->team_no == 0 || flag->team_no == player->team) {
@@ -187,6 +191,10 @@ static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
     SimGameFlagHome(carried);
     SimGameNotice("%.40s captured a flag!\n", player);
 }
+
+SimGameEntity *SimGameCarriedFlag(const SimGamePlayer *player) { return SimGameCarried(player); }
+
+void SimGameFlagNotice(const char *format, const SimGamePlayer *player) { SimGameNotice(format, player); }
 
 void SimGameDropFlag(SimGamePlayer *player)
 {

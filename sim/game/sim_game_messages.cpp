@@ -78,7 +78,7 @@ void SimGameSendWeaponList(const SimGamePlayer *player)
     }
     for (int i = 0; i < sim_game_weapon_count; i++) {
         const SimGameWeapon &weapon = sim_game_weapons[i];
-        if (weapon.mode != sim_game_mode || !SimGameBegin(SIM_MSG_WEAPONLIST, player))
+        if (!SimGameRowPlays(weapon.mode) || !SimGameBegin(SIM_MSG_WEAPONLIST, player))
             continue;
         SimEng().pfnWriteString(weapon.name);
         SimGameAmmoFields(weapon.ammo1);
@@ -220,7 +220,7 @@ void SimGameSyncClient(SimGamePlayer *player)
         player->hud_pending = false;
         player->sent_weapons = player->weapons;
         SimGameSendWeaponList(player);
-        if (sim_game_mode == SIM_GAME_TFC && !player->in_game)
+        if (SimGameTeamGame() && !player->in_game)
             SimGameSendVGUIMenu(player, 2);
     }
     if (!player->in_game)

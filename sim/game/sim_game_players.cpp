@@ -102,7 +102,7 @@ void SimGamePutInServer(edict_t *entity)
         std::snprintf(line, sizeof(line), "%.40s has joined the game\n", SimGameString(entity->v.netname));
         SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
     }
-    if (sim_game_mode == SIM_GAME_TFC) {
+    if (SimGameTeamGame()) {
         entity->v.team = 0;
         SimGameMakeObserver(player);
     }
@@ -114,10 +114,10 @@ void SimGamePutInServer(edict_t *entity)
 static bool SimGameSpotFits(const SimGameEntity &record, int team, int pass)
 {
     const char *name = SimGameString(record.edict->v.classname);
-    bool team_spot = std::strcmp(name, "info_player_teamspawn") == 0;
+    bool team_spot = std::strcmp(name, sim_game_mode == SIM_GAME_GEARBOX ? "info_ctfspawn" : "info_player_teamspawn") == 0;
     if (pass == 1)
         return true;
-    if (sim_game_mode == SIM_GAME_TFC)
+    if (SimGameTeamGame())
         return team_spot && (record.team_no == 0 || record.team_no == team);
     return std::strcmp(name, "info_player_deathmatch") == 0;
 }
@@ -260,7 +260,7 @@ void SimGameSpawnPlayer(SimGamePlayer *player)
     v.armorvalue = life ? life->armor : 0.0f;
     v.armortype = 0.0f;
     v.playerclass = life ? life->number : 0;
-    v.team = sim_game_mode == SIM_GAME_TFC ? player->team : v.team;
+    v.team = SimGameTeamGame() ? player->team : v.team;
     v.deadflag = DEAD_NO;
     v.takedamage = DAMAGE_AIM;
     v.solid = SOLID_SLIDEBOX;
@@ -332,7 +332,7 @@ void SimGameDamage(SimGamePlayer *victim, edict_t *attacker, const Vector &from,
     if (!SimGameIsAlive(victim) || victim->edict->v.takedamage == DAMAGE_NO || !(amount > 0.0f))
         return;
     SimGamePlayer *source = attacker ? SimGamePlayerOf(attacker) : nullptr;
-    if (sim_game_mode == SIM_GAME_TFC && source && source != victim && source->team == victim->team)
+    if (SimGameTeamGame() && source && source != victim && source->team == victim->team)
         return;
     entvars_t &v = victim->edict->v;
     int health = 0, armor = 0;

@@ -493,7 +493,7 @@ static void SimGameSwitchFromEmpty(SimGamePlayer *player, const SimGameWeapon *w
     const SimGameWeapon *best = nullptr;
     for (int i = 0; i < sim_game_weapon_count; i++) {
         const SimGameWeapon *candidate = &sim_game_weapons[i];
-        if (candidate->mode != sim_game_mode || !SimGameOwns(player, candidate->id) ||
+        if (!SimGameRowPlays(candidate->mode) || !SimGameOwns(player, candidate->id) ||
             !SimGameHasRounds(player, candidate))
             continue;
         if (!best || candidate->slot > best->slot)

@@ -304,15 +304,27 @@ TEST_P(TeamGameReturnTest, KeptBotsComeBackUnderTheirNames)
     EXPECT_EQ(before[0].name, "Ann");
     EXPECT_EQ(before[1].name, "Bob");
     EXPECT_EQ(before[2].name, "Bot") << "without a names file";
-    for (const BotLooks &bot : before)
-        EXPECT_EQ(bot.model, "gina") << bot.name << ": team games show the standard model";
+    // In gearbox capture the flag the game sets the model to the character
+    // the menu answer chose, and that is chosen anew like the team.
+    const bool characters = std::string(c.game) == "gearbox";
+    for (BotLooks &bot : before) {
+        if (characters)
+            bot.model.clear();
+        else
+            EXPECT_EQ(bot.model, "gina") << bot.name << ": team games show the standard model";
+    }
 
     new_level_from_ = sim_server.events.size();
     char map[32];
     std::snprintf(map, sizeof(map), "%s", c.second);
     probe_->engine.pfnChangeLevel(map, nullptr);
     ASSERT_TRUE(RunUntil([&] { return NewLevelJoins().size() == 3; }, 20.0));
-    EXPECT_EQ(LooksOfBots(), before);
+    std::vector<BotLooks> after = LooksOfBots();
+    for (BotLooks &bot : after) {
+        if (characters)
+            bot.model.clear();
+    }
+    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TeamGameReturnTest,

@@ -450,6 +450,37 @@ Tour CtfTour()
     return tour;
 }
 
+// Gearbox capture the flag as a Black Mesa player: both bases, each with a
+// pair of flag goals for its own team either side of its flag, so that a
+// carrier going from one to the other walks over the flag standing there,
+// and a waypoint in front of the flag for the other team; the doors and the
+// hall.
+Tour GearCtfTour()
+{
+    Tour tour;
+    tour.map = "gearctf";
+    tour.game = "gearbox";
+    tour.setup = {"jointeam 1", "selectchar 1"};
+    tour.stops = {
+        {{P(-900, 150)}, {"autowaypoint on"}},
+        {{P(-980, 200), P(-980, -200), P(-820, -200), P(-820, 200), P(-700, 200), P(-700, -200)}, {}},
+        {{P(-1000, -60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},   // Black Mesa brings the enemy flag here
+        {{P(-1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},
+        {{P(-940, 0)}, Add({TAG_FLAG, TAG_TEAM_2})},           // the Opposing Force takes this flag
+        {{P(-700, 0), P(-648, 0)}, Add({TAG_DOOR})},
+        {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
+        {{P(0, -200)}, Add()},
+        {{P(0, 200)}, Add()},
+        {{P(600, 0), P(648, 0)}, Add({TAG_DOOR})},
+        {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
+        {{P(940, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},            // Black Mesa takes this flag
+        {{P(1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},     // the Opposing Force brings it here
+        {{P(1000, -60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
+        {{P(700, 0), P(648, 0), P(500, 0)}, {"autowaypoint off"}},
+    };
+    return tour;
+}
+
 // Scenario, once round the ring from the west corridor, where the host
 // starts: the north-west corner, the pool, the door, up the stair, down the
 // ledge (its foot a jump waypoint), along the lava walkway, crawling through
@@ -520,7 +551,7 @@ Tour ScenarioTour()
 
 const Tour *TourOf(const std::string &map)
 {
-    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), ScenarioTour()};
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -693,6 +724,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // flags, flag goals, team tags, doors, sentry guns and dispensers
                       WalkCase{"ctf", 0x80 | 0x100 | 0x800 | 0x1000 | 0x4 | 0x40 | 0x8000 | 0x10000 | 0x4000,
                                {-1, 0, 1}},
+                      // flags, flag goals, team tags, doors
+                      WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x40, {-1, 0, 1}},
                       // doors, crouching, jumps, ladders and lifts
                       WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
