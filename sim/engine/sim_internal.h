@@ -224,6 +224,8 @@ void SimServerReset();
 int SimModelIndexOf(const char *name);
 // Forgets the level's precache lists (at a level start).
 void SimModelsLevelReset();
+// The name of a decal index the game was given, "" for one it was not.
+std::string SimDecalName(int index);
 
 // Constant tables (sim_data.cpp).
 struct SimCvarDefault {

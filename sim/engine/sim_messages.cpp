@@ -2,7 +2,8 @@
 // (ids from 64 on), and every message sent between pfnMessageBegin and
 // pfnMessageEnd kept in sim_server.messages with its destination, receiving
 // entity and typed values. Kills ("DeathMsg" to all) and chat lines
-// ("SayText") also go to the event log.
+// ("SayText") also go to the event log, and so do decals put on the world
+// (the temporary-entity message's world decals).
 #include <cstring>
 
 #include "engine/sim_internal.h"
@@ -180,6 +181,49 @@ static void SimNoteChat(const SimMessage &msg)
     SimLogEvent(event);
 }
 
+// The temporary-entity message and its two world-decal kinds: the low one
+// carries the decal index, the high one the index less 256.
+constexpr int SIM_SVC_TEMPENTITY = 23;
+constexpr int SIM_TE_WORLDDECAL = 116;
+constexpr int SIM_TE_WORLDDECALHIGH = 117;
+
+// The client whose eyes are nearest to a point within reach, 0 none.
+static int SimSprayerOf(const Vector &where)
+{
+    int found = 0;
+    float best = SIM_DECAL_REACH;
+    for (int i = 1; i <= SimMaxClients(); i++) {
+        SimClient *client = SimClientAt(i);
+        if (!client || !client->active)
+            continue;
+        const entvars_t &v = sim_engine.edicts[i].v;
+        float distance = (v.origin + v.view_ofs - where).Length();
+        if (distance <= best) {
+            best = distance;
+            found = i;
+        }
+    }
+    return found;
+}
+
+// A kind byte, three coordinates and the index byte.
+static void SimNoteDecal(const SimMessage &msg)
+{
+    const SimMsgValue *kind = SimValueAt(msg, 0, SIM_MSG_BYTE);
+    const SimMsgValue *x = SimValueAt(msg, 1, SIM_MSG_COORD);
+    const SimMsgValue *y = SimValueAt(msg, 2, SIM_MSG_COORD);
+    const SimMsgValue *z = SimValueAt(msg, 3, SIM_MSG_COORD);
+    const SimMsgValue *index = SimValueAt(msg, 4, SIM_MSG_BYTE);
+    if (!kind || (kind->number != SIM_TE_WORLDDECAL && kind->number != SIM_TE_WORLDDECALHIGH) || !x || !y || !z ||
+        !index)
+        return;
+    Vector where(x->real, y->real, z->real);
+    SimEvent event = SimMakeEvent(SIM_EVENT_DECAL, SimSprayerOf(where));
+    event.text = SimDecalName(index->number + (kind->number == SIM_TE_WORLDDECALHIGH ? 256 : 0));
+    event.where = where;
+    SimLogEvent(event);
+}
+
 static void SimMessageEnd()
 {
     if (!sim_message_open) {
@@ -195,6 +239,8 @@ static void SimMessageEnd()
         SimNoteKill(msg);
     else if (msg.name == "SayText")
         SimNoteChat(msg);
+    else if (msg.type == SIM_SVC_TEMPENTITY)
+        SimNoteDecal(msg);
 }
 
 void SimMessagesInstall(enginefuncs_t *impl)

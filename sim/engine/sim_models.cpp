@@ -151,6 +151,12 @@ static int SimDecalIndex(const char *name)
     return static_cast<int>(sim_decals.size()) - 1;
 }
 
+std::string SimDecalName(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < sim_decals.size() ? sim_decals[static_cast<size_t>(index)]
+                                                                         : std::string();
+}
+
 // The string_t of a text: its offset when it lies in the string table,
 // else a stored copy.
 static string_t SimStringOf(const char *text)

@@ -109,7 +109,13 @@ enum SimEventKind {
     SIM_EVENT_CHAT = 3,        // "SayText": player the speaker, text the line without its colour mark and line feed
     SIM_EVENT_LEVEL = 4,       // a level started: text its map name
     SIM_EVENT_GAME_LOG = 5,    // a line of the game's log (a logged alert): text the line without its line feed
+    SIM_EVENT_DECAL = 6,       // a decal put on the world (a temporary-entity message): player the client whose
+                               // eyes are nearest to it within SIM_DECAL_REACH (0 none), text the decal's name, where
 };
+
+// A decal is taken as put by a player whose eyes are this near to it (a
+// spray reaches 80 units ahead).
+constexpr float SIM_DECAL_REACH = 100.0f;
 
 // One event.
 struct SimEvent {
@@ -123,6 +129,7 @@ struct SimEvent {
     std::string other_name;
     bool other_fake;
     std::string text;
+    Vector where;            // a decal's position
 };
 
 // Called for every event as it is logged (from inside the frame).

@@ -257,6 +257,9 @@ struct SimGameEntity {
     int charge;            // points left
     float next_charge;
     float last_use;
+    // Chargers and buttons: who used it last, and whether that use was logged.
+    int user;              // player index, 0 none
+    bool use_logged;
     bool listed;           // in the list the frame checks for touches
     // Grenades, snarks and tripmines.
     edict_t *thrower;      // the player who threw or placed it, null for the level's own
@@ -460,6 +463,11 @@ void SimGameLogGrenade(SimGamePlayer *thrower, int slot);
 // teammate or a building.
 void SimGameLogHeal(SimGamePlayer *medic, SimGamePlayer *patient, float amount);
 void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount);
+// An item a player took, a charger that began to give a player health or
+// armour, a button a player pressed: the entity's class is logged.
+void SimGameLogPickup(SimGamePlayer *player, edict_t *item);
+void SimGameLogCharger(SimGamePlayer *player, edict_t *charger);
+void SimGameLogButton(SimGamePlayer *player, edict_t *button);
 // Once a frame per player, before its move (as its think left it): starts
 // timing the first sight of an enemy, or drops it when the enemy was lost
 // before the first shot, and notes the player a press of the trigger is

@@ -121,8 +121,10 @@ static void SimGamePickup(SimGamePlayer *player, SimGameEntity *record)
     } else {
         taken = SimGamePickPoints(player, item);
     }
-    if (taken)
+    if (taken) {
+        SimGameLogPickup(player, record->edict);
         SimGameHide(record, item.respawn);
+    }
 }
 
 static void SimGameHurt(SimGamePlayer *player, SimGameEntity *record)
@@ -296,18 +298,47 @@ void SimGameTouch(edict_t *touched, edict_t *other)
         SimGameTouchRecord(player, record);
 }
 
+// A use held over frames comes every frame; one after a longer gap, or by
+// another player, is a new use.
+constexpr float SIM_GAME_USE_GAP = 0.25f;
+
+// True when this use starts a new one (and notes who uses it).
+static bool SimGameFreshUse(SimGameEntity *record, const SimGamePlayer *player, float now)
+{
+    int index = SimGamePlayerNumber(player);
+    bool fresh = record->user != index || now - record->last_use > SIM_GAME_USE_GAP;
+    record->user = index;
+    record->last_use = now;
+    if (fresh)
+        record->use_logged = false;
+    return fresh;
+}
+
+// A button pressed is logged once a press; it works by the engine's hand.
+static void SimGameButtonUse(SimGameEntity *record, SimGamePlayer *player)
+{
+    if (SimGameFreshUse(record, player, SimGameTime()) &&
+        std::strcmp(SimGameString(record->edict->v.classname), "func_button") == 0)
+        SimGameLogButton(player, record->edict);
+}
+
 // A charger gives a point a tenth of a second while used, up to its store.
 // Once its store is spent it shows it (frame 1), as the real modules'
-// chargers do, and fills up again a minute later.
+// chargers do, and fills up again a minute later. A use is logged at its
+// first point.
 void SimGameUse(edict_t *used, edict_t *other)
 {
     SimGameEntity *record = SimGameEntityOf(used);
     SimGamePlayer *player = SimGamePlayerOf(other);
-    if (!record || record->kind != SIM_KIND_CHARGER || !SimGameIsAlive(player))
+    if (!record || !SimGameIsAlive(player))
+        return;
+    if (record->kind == SIM_KIND_BRUSH)
+        SimGameButtonUse(record, player);
+    if (record->kind != SIM_KIND_CHARGER)
         return;
     float now = SimGameTime();
     bool health = std::strcmp(SimGameString(used->v.classname), "func_healthcharger") == 0;
-    record->last_use = now;
+    SimGameFreshUse(record, player, now);
     if (now < record->next_charge || record->charge <= 0)
         return;
     entvars_t &v = player->edict->v;
@@ -317,6 +348,10 @@ void SimGameUse(edict_t *used, edict_t *other)
         return;
     *value = std::min(most, *value + 1.0f);
     record->charge--;
+    if (!record->use_logged) {
+        record->use_logged = true;
+        SimGameLogCharger(player, used);
+    }
     if (record->charge <= 0) {
         used->v.frame = 1.0f;
         record->respawn_at = now + SIM_GAME_CHARGER_REFILL;

@@ -1,13 +1,16 @@
 // The stand-in game module's game log: a line per shot, hit, grenade, heal,
-// repair and measured reaction, sent as the engine's logged alerts. Players
-// are named by their entity index, 0 for nobody; the simulator's report
-// reads these lines:
+// repair, measured reaction, pickup, charger use and button press, sent as
+// the engine's logged alerts. Players are named by their entity index, 0 for
+// nobody; the simulator's report reads these lines:
 //   shot <shooter> "<weapon class>" <mode> <target> <distance> <teammate 0|1>
 //   hit <attacker> <victim> "<weapon class>" <damage>
 //   grenade <thrower> <slot 1|2>
 //   heal <medic> <patient> <amount>
 //   repair <engineer> "<class of what>" <amount>
 //   reaction <player> <enemy> <seconds>
+//   pickup <player> "<item class>"
+//   charger <player> "<charger class>"
+//   button <player> "<button class>"
 // A shot's target is the living player (or one killed in the same frame)
 // whose eyes the shooter sees in its 60-degree view cone, the nearest,
 // enemies before teammates, taken before the shooter's move of the frame (as
@@ -373,3 +376,15 @@ void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount)
     SimEng().pfnAlertMessage(at_logged, "repair %d \"%s\" %.1f\n", SimGameLogIndex(engineer), classname,
                              static_cast<double>(amount));
 }
+
+static void SimGameLogUse(const char *word, SimGamePlayer *player, edict_t *what)
+{
+    const char *classname = what ? SimGameString(what->v.classname) : "";
+    SimEng().pfnAlertMessage(at_logged, "%s %d \"%s\"\n", word, SimGameLogIndex(player), classname);
+}
+
+void SimGameLogPickup(SimGamePlayer *player, edict_t *item) { SimGameLogUse("pickup", player, item); }
+
+void SimGameLogCharger(SimGamePlayer *player, edict_t *charger) { SimGameLogUse("charger", player, charger); }
+
+void SimGameLogButton(SimGamePlayer *player, edict_t *button) { SimGameLogUse("button", player, button); }

@@ -1,5 +1,5 @@
 // The simulator's reading of the game's log: each kind of line with every
-// field, damaged lines refused whole without reading past their length, and
+// field (pickups, charger uses and button presses among them), damaged lines refused whole without reading past their length, and
 // the combat figures a match's lines and kills add up to in the report, the
 // event log and the summary table.
 #include <cstring>
@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"repair 9 \"building_sentrygun\" 40.5", TOOL_LINE_REPAIR, 9, 0, "building_sentrygun", 0, 40.5,
                  false},
         GoodLine{"reaction 2 3 0.125", TOOL_LINE_REACTION, 2, 3, "", 0, 0.125, false},
+        GoodLine{"pickup 4 \"item_healthkit\"", TOOL_LINE_PICKUP, 4, 0, "item_healthkit", 0, 0.0, false},
+        GoodLine{"charger 32 \"func_recharge\"\n", TOOL_LINE_CHARGER, 32, 0, "func_recharge", 0, 0.0, false},
+        GoodLine{"button 1 \"func_button\"", TOOL_LINE_BUTTON, 1, 0, "func_button", 0, 0.0, false},
         // Spaces between fields may repeat.
         GoodLine{"hit  1   2 \"tf_weapon_ng\"  9.0  ", TOOL_LINE_HIT, 1, 2, "tf_weapon_ng", 0, 9.0, false}));
 
@@ -114,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"control character in a name", "repair 1 \"building\tgun\" 10.0"},
                       BadLine{"name too long",
                               "repair 1 \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\" 1.0"},
+                      BadLine{"pickup by nobody", "pickup 0 \"item_battery\""},
+                      BadLine{"pickup without a class", "pickup 3"},
+                      BadLine{"pickup with an amount", "pickup 3 \"item_battery\" 15"},
+                      BadLine{"charger unquoted", "charger 3 func_recharge"},
+                      BadLine{"button with an empty class", "button 3 \"\""},
                       BadLine{"grenade slot 3", "grenade 3 3"}, BadLine{"two lines", "grenade 3 1\ngrenade 3 2"}));
 
 // The longest name fits exactly.

@@ -39,8 +39,11 @@ MovementMatch RunLevel(const std::string &dir, const std::string &game, const st
 {
     MovementMatch match;
     std::string report = dir + "/" + map + ".json";
+    // The matches these figures were set on: no chat or logo file, whose
+    // random draws would make another match of each seed.
     std::vector<std::string> args = {"--game",   game, "--map",  map,           "--bots", std::to_string(bots),
-                                     "--seconds", std::to_string(seconds), "--seed", "1", "--report", report};
+                                     "--seconds", std::to_string(seconds), "--seed", "1", "--report", report,
+                                     "--no-chat-file", "--no-logo-files"};
     if (fire == HOLD_FIRE) {
         std::string cfg = dir + "/hold_fire.cfg";
         std::ofstream(cfg) << "botdontshoot 1\n";

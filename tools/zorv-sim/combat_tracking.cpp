@@ -1,6 +1,7 @@
 // The combat figures per player: shots by weapon and fire mode, hits, hand
 // grenades, heals, repairs and reaction times from the game's log lines,
-// and kills and deaths by weapon from the death notices.
+// and kills and deaths by weapon from the death notices; and the items,
+// chargers and buttons the game's log tells a player used.
 #include "zorv_sim.h"
 
 void ToolRecordKillWeapon(ToolMatch *match, const std::string &killer, const std::string &victim, int cause,
@@ -16,12 +17,13 @@ void ToolRecordKillWeapon(ToolMatch *match, const std::string &killer, const std
 
 ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time)
 {
-    static const int kinds[] = {TOOL_EVENT_SHOT, TOOL_EVENT_HIT, TOOL_EVENT_GRENADE, TOOL_EVENT_HEAL, TOOL_EVENT_REPAIR,
-                                TOOL_EVENT_REACTION};
+    static const int kinds[] = {TOOL_EVENT_SHOT,     TOOL_EVENT_HIT,    TOOL_EVENT_GRENADE,
+                                TOOL_EVENT_HEAL,     TOOL_EVENT_REPAIR, TOOL_EVENT_REACTION,
+                                TOOL_EVENT_PICKUP,   TOOL_EVENT_CHARGER, TOOL_EVENT_BUTTON};
     const ToolGameLine &line = named.line;
     ToolEvent event;
     event.time = time;
-    event.kind = line.kind >= 0 && line.kind <= TOOL_LINE_REACTION ? kinds[line.kind] : TOOL_EVENT_SHOT;
+    event.kind = line.kind >= 0 && line.kind <= TOOL_LINE_BUTTON ? kinds[line.kind] : TOOL_EVENT_SHOT;
     event.who = named.player;
     event.bot = named.player_bot;
     event.other = line.other > 0 ? named.other : std::string();
@@ -67,6 +69,15 @@ void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
         player.reaction_sum += event.value;
         player.reactions++;
         break;
+    case TOOL_EVENT_PICKUP:
+        player.items_picked[event.text]++;
+        break;
+    case TOOL_EVENT_CHARGER:
+        player.charger_uses++;
+        break;
+    case TOOL_EVENT_BUTTON:
+        player.buttons_pressed++;
+        break;
     default:
         break;
     }
@@ -91,4 +102,12 @@ void ToolAddCombat(ToolPlayer *sum, const ToolPlayer &player)
     sum->repairs += player.repairs;
     sum->reaction_sum += player.reaction_sum;
     sum->reactions += player.reactions;
+    ToolAddCounts(&sum->items_picked, player.items_picked);
+    sum->charger_uses += player.charger_uses;
+    sum->buttons_pressed += player.buttons_pressed;
+    sum->chat_lines += player.chat_lines;
+    sum->taunts += player.taunts;
+    sum->whines += player.whines;
+    sum->points_captured += player.points_captured;
+    sum->halos_taken += player.halos_taken;
 }

@@ -49,6 +49,12 @@ static std::string ToolCombatLine(const ToolEvent &event)
     }
 }
 
+// A taunt or a whine says so after the line.
+static std::string ToolChatKindNote(int kind)
+{
+    return kind == TOOL_CHAT_TAUNT ? " (taunt)" : kind == TOOL_CHAT_WHINE ? " (whine)" : "";
+}
+
 std::string ToolEventLine(const ToolEvent &event)
 {
     std::string kind = event.bot ? "bot" : "human";
@@ -60,7 +66,16 @@ std::string ToolEventLine(const ToolEvent &event)
     case TOOL_EVENT_KILL:
         return ToolStamp(event.time) + ToolKillLine(event);
     case TOOL_EVENT_CHAT:
-        return ToolStamp(event.time) + event.who + ": " + event.text;
+        return ToolStamp(event.time) + event.who + ": " + event.text + ToolChatKindNote(event.chat_kind);
+    case TOOL_EVENT_PICKUP:
+        return ToolStamp(event.time) + event.who + " took " + event.text;
+    case TOOL_EVENT_CHARGER:
+        return ToolStamp(event.time) + event.who + " used " + event.text;
+    case TOOL_EVENT_BUTTON:
+        return ToolStamp(event.time) + event.who + " pressed " + event.text;
+    case TOOL_EVENT_LOGO:
+        return ToolStamp(event.time) + (event.who.empty() ? std::string("nobody") : event.who) + " sprayed logo " +
+               event.text;
     case TOOL_EVENT_LEVEL:
         if (event.who.empty())
             return ToolStamp(event.time) + "level " + event.other + " begins";

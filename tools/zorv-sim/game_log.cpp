@@ -143,6 +143,10 @@ static bool ToolLineFields(ToolLineCursor *c, ToolGameLine *out)
     case TOOL_LINE_REACTION:
         return ToolPlayerField(c, false, &out->player) && ToolPlayerField(c, false, &out->other) &&
                ToolAmount(c, &out->value);
+    case TOOL_LINE_PICKUP:
+    case TOOL_LINE_CHARGER:
+    case TOOL_LINE_BUTTON:
+        return ToolPlayerField(c, false, &out->player) && ToolQuoted(c, &out->weapon);
     default:
         return false;
     }
@@ -155,7 +159,8 @@ bool ToolParseGameLine(const char *text, size_t length, ToolGameLine *line)
     ToolLineCursor c{text, text + length};
     if (c.end > c.at && c.end[-1] == '\n')
         c.end--;
-    static const char *const kinds[] = {"shot", "hit", "grenade", "heal", "repair", "reaction"};
+    static const char *const kinds[] = {"shot", "hit", "grenade", "heal", "repair", "reaction", "pickup", "charger",
+                                        "button"};
     std::string word;
     if (!ToolWord(&c, &word))
         return false;

@@ -1,5 +1,6 @@
 // The game's log lines as the simulator reads them: one line per shot, hit,
-// grenade, heal, repair or measured reaction that the game module logs.
+// grenade, heal, repair, measured reaction, pickup, charger use or button
+// press that the game module logs.
 // Standard library only, so that the parser can be fuzzed on its own.
 #pragma once
 
@@ -14,6 +15,9 @@ enum ToolGameLineKind {
     TOOL_LINE_HEAL = 3,      // player healed other, value the amount
     TOOL_LINE_REPAIR = 4,    // player repaired an entity of class weapon, value the amount
     TOOL_LINE_REACTION = 5,  // player first shot at other value seconds after first seeing it
+    TOOL_LINE_PICKUP = 6,    // player took an item of class weapon
+    TOOL_LINE_CHARGER = 7,   // a charger of class weapon began to give to player
+    TOOL_LINE_BUTTON = 8,    // player pressed a button of class weapon
 };
 
 // Longest weapon or class name a line may carry.
@@ -26,7 +30,8 @@ struct ToolGameLine {
     int kind = TOOL_LINE_SHOT;
     int player = 0;          // entity index 1..32
     int other = 0;           // entity index 0..32, 0 none
-    std::string weapon;      // weapon class name (a repair: the repaired entity's class)
+    std::string weapon;      // weapon class name (a repair: the repaired entity's class; a pickup,
+                             // charger use or press: the entity's class)
     int mode = 0;            // a shot's fire mode: 0 primary, 1 secondary, 2 held, 3 charged
     double value = 0.0;      // distance, damage, slot, amount or seconds (finite, not negative)
     bool teammate = false;   // a shot at a teammate

@@ -1,7 +1,7 @@
 // The engine's events turned into the match's records and log lines:
 // players joining and leaving, kills announced to all, chat lines, level
-// starts and the game's log lines (shots, hits, grenades, heals, repairs,
-// reactions).
+// starts, the game's log lines (shots, hits, grenades, heals, repairs,
+// reactions, pickups, charger uses, button presses) and decals sprayed.
 #include "zorv_sim.h"
 
 // A client's name as the log shows it; a nameless one by its slot.
@@ -54,6 +54,23 @@ static void ToolHandleLevel(ToolMatch *match, ToolSlots *slots, const SimEvent &
     ToolLogEvent(match, line, out);
 }
 
+// A line said, told apart by the chat file's section it comes from (the
+// text after the speaker's "<name>: ").
+static void ToolHandleChat(ToolMatch *match, const SimEvent &event, FILE *out)
+{
+    ToolEvent line;
+    line.time = static_cast<float>(event.elapsed);
+    line.kind = TOOL_EVENT_CHAT;
+    line.who = ToolClientName(event.name, event.player);
+    line.bot = event.fake;
+    line.text = event.text;
+    std::string prefix = event.name + ": ";
+    bool prefixed = !event.name.empty() && event.text.compare(0, prefix.size(), prefix) == 0;
+    line.chat_kind = ToolChatKindOf(match->chat, prefixed ? event.text.substr(prefix.size()) : event.text);
+    ToolRecordChat(match, line);
+    ToolLogEvent(match, line, out);
+}
+
 void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent &pending, FILE *out)
 {
     const SimEvent &event = pending.event;
@@ -65,12 +82,17 @@ void ToolHandleEvent(ToolMatch *match, ToolSlots *slots, const ToolPendingEvent 
     case SIM_EVENT_KILL:
         ToolHandleKill(match, pending, out);
         break;
-    case SIM_EVENT_CHAT: {
+    case SIM_EVENT_CHAT:
+        ToolHandleChat(match, event, out);
+        break;
+    case SIM_EVENT_DECAL: {
         ToolEvent line;
         line.time = static_cast<float>(event.elapsed);
-        line.kind = TOOL_EVENT_CHAT;
-        line.who = ToolClientName(event.name, event.player);
+        line.kind = TOOL_EVENT_LOGO;
+        line.who = event.player > 0 ? ToolClientName(event.name, event.player) : std::string();
+        line.bot = event.fake;
         line.text = event.text;
+        ToolRecordLogo(match, line, event.where);
         ToolLogEvent(match, line, out);
         break;
     }

@@ -99,6 +99,9 @@ static void ToolBeginMatch(const ToolOptions &options, ToolMatch *match, ToolSlo
     match->named_skills = ToolConfigSkills(options, ToolTeamLayout(options, match->world));
     std::string waypoints = sim_server.game_root + "/" + options.game + "/maps/" + options.map + ".ZORV_wpt";
     ToolLoadWaypoints(waypoints, options.map, &match->graph);   // an absent or bad file leaves it empty
+    std::string chat;
+    if (!options.chat_file.empty() && SimReadFile(options.chat_file, &chat))
+        match->chat = ToolParseChatFile(chat);
     for (const SimEvent &event : sim_server.events)
         ToolQueueEvent(event, queue);
     if (queue->events.empty() || queue->events.front().event.kind != SIM_EVENT_LEVEL)

@@ -1,7 +1,7 @@
 // Command-line options of the simulator: parsing with strict number checks,
 // the usage text, the defaults taken from the build (the plug-in and the game
-// module next to the tool, the source tree's sample levels), and the check
-// that the files named exist.
+// module next to the tool, the source tree's sample levels, the tool's sample
+// chat and logo files), and the check that the files named exist.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +24,11 @@ static const char tool_usage[] =
     "  --seed N          seed of the engine's random numbers (default 1)\n"
     "  --skill N         skill 1..5 of the bots added (default: the plug-in's botskill)\n"
     "  --cfg FILE        installed as the game's ZORV_bot.cfg\n"
+    "  --chat-file FILE  installed as the game's ZORV_bot_chat.txt (default: the tool's sample)\n"
+    "  --no-chat-file    install no chat file: bots say nothing\n"
+    "  --logo-file FILE  installed as the game's ZORV_bot_logo.cfg, with a decal file holding\n"
+    "                    sample logos and these names (default: the tool's sample)\n"
+    "  --no-logo-files   install neither: bots spray no logos\n"
     "  --report FILE     write the JSON report\n"
     "  --svg FILE        write the top-down picture\n"
     "  --profile FILE    write where the plug-in's frames spend their time (JSON; not repeatable)\n"
@@ -97,6 +102,7 @@ static const ToolValueOption tool_value_options[] = {
     {"--bots", TOOL_BOTS, nullptr},                  {"--seconds", TOOL_SECONDS, nullptr},
     {"--fps", TOOL_FPS, nullptr},                    {"--seed", TOOL_SEED, nullptr},
     {"--skill", TOOL_SKILL, nullptr},                {"--profile", TOOL_TEXT, &ToolOptions::profile},
+    {"--chat-file", TOOL_TEXT, &ToolOptions::chat_file}, {"--logo-file", TOOL_TEXT, &ToolOptions::logo_file},
 };
 
 static const ToolValueOption *ToolFindValueOption(const std::string &name)
@@ -179,8 +185,17 @@ static void ToolFillDefaults(ToolOptions *options)
         options->module = own + "/" + ZORV_TOOL_MODULE_FILE;
     if (options->maps.empty())
         options->maps = ZORV_TOOL_MAPS_DIR;
-    std::string *paths[] = {&options->cfg, &options->report, &options->svg, &options->plugin,
-                            &options->module, &options->maps, &options->profile};
+    if (options->chat_file.empty())
+        options->chat_file = std::string(ZORV_TOOL_SAMPLES_DIR) + "/ZORV_bot_chat.txt";
+    if (options->logo_file.empty())
+        options->logo_file = std::string(ZORV_TOOL_SAMPLES_DIR) + "/ZORV_bot_logo.cfg";
+    if (options->no_chat_file)
+        options->chat_file.clear();
+    if (options->no_logo_files)
+        options->logo_file.clear();
+    std::string *paths[] = {&options->cfg,    &options->report, &options->svg,       &options->plugin,
+                            &options->module, &options->maps,   &options->profile,   &options->chat_file,
+                            &options->logo_file};
     for (std::string *path : paths)
         ToolMakeAbsolute(path);
 }
@@ -204,6 +219,10 @@ static bool ToolParseOne(int argc, char **argv, int *at, ToolOptions *options, s
     }
     if (!inline_value && (name == "--listen" || name == "--dedicated")) {
         options->dedicated = name == "--dedicated";
+        return true;
+    }
+    if (!inline_value && (name == "--no-chat-file" || name == "--no-logo-files")) {
+        (name == "--no-chat-file" ? options->no_chat_file : options->no_logo_files) = true;
         return true;
     }
     const ToolValueOption *option = ToolFindValueOption(name);
@@ -262,6 +281,8 @@ bool ToolCheckFiles(const ToolOptions &options, std::string *error)
         {&options.module, "game module"},
         {&level, "map"},
         {&options.cfg, "configuration file"},
+        {&options.chat_file, "chat file"},
+        {&options.logo_file, "logo file"},
     };
     for (const Needed &item : needed) {
         if (item.path->empty())

@@ -87,6 +87,21 @@ static std::string ToolJsonCombat(const ToolPlayer &figures)
            ToolJsonField("shots_at_teammates", std::to_string(figures.shots_at_teammates));
 }
 
+// What a player (or all) did in the game: items taken by class, charger
+// uses, button presses, lines said (taunts and whines among them), capture
+// points and halos taken.
+static std::string ToolJsonDoings(const ToolPlayer &figures)
+{
+    return ToolJsonField("items_picked", ToolJsonCounts(figures.items_picked)) +
+           ToolJsonField("charger_uses", std::to_string(figures.charger_uses)) +
+           ToolJsonField("buttons_pressed", std::to_string(figures.buttons_pressed)) +
+           ToolJsonField("chat_lines", std::to_string(figures.chat_lines)) +
+           ToolJsonField("taunts", std::to_string(figures.taunts)) +
+           ToolJsonField("whines", std::to_string(figures.whines)) +
+           ToolJsonField("points_captured", std::to_string(figures.points_captured)) +
+           ToolJsonField("halos_taken", std::to_string(figures.halos_taken));
+}
+
 static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &player)
 {
     return "    {" + ToolJsonField("name", ToolJsonText(player.name)) +
@@ -96,7 +111,8 @@ static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &play
            ToolJsonField("frags", std::to_string(player.frags)) +
            ToolJsonField("deaths", std::to_string(player.deaths)) +
            ToolJsonField("distance", ToolNumber(player.distance, 1)) + "\n     " + ToolJsonCombat(player) +
-           "\n     " + ToolJsonMovement(match, player, player.reached_count, true) + "}";
+           "\n     " + ToolJsonDoings(player) + "\n     " +
+           ToolJsonMovement(match, player, player.reached_count, true) + "}";
 }
 
 // Distinct waypoints reached by anyone.
@@ -109,14 +125,6 @@ static int ToolReachedByAnyone(const ToolMatch &match)
             reached = reached || (i < player.reached.size() && player.reached[i]);
         count += reached;
     }
-    return count;
-}
-
-static int ToolCountEvents(const ToolMatch &match, int kind)
-{
-    int count = 0;
-    for (const ToolEvent &event : match.events)
-        count += event.kind == kind;
     return count;
 }
 
@@ -133,7 +141,7 @@ static std::string ToolJsonTotals(const ToolMatch &match)
            ToolJsonField("kills", std::to_string(match.kill_count)) + ToolJsonField("suicides", std::to_string(match.suicides)) +
            ToolJsonField("distance", ToolNumber(sum.distance, 1)) + "\n    " + ToolJsonCombat(sum) + "\n    " +
            ToolJsonMovement(match, sum, ToolReachedByAnyone(match), false) + "\n    " +
-           ToolJsonField("chat_lines", std::to_string(ToolCountEvents(match, TOOL_EVENT_CHAT))) +
+           ToolJsonDoings(sum) + ToolJsonField("rounds", std::to_string(match.rounds)) +
            ToolJsonField("level_changes", std::to_string(match.levels.empty() ? 0 : match.levels.size() - 1), true) + "}\n";
 }
 

@@ -1,8 +1,9 @@
 // What the stand-in server is started with: the game and its module, the
 // maps folder, listen or dedicated, frame rate and seed, and the files put
 // into the game folder first — the waypoint files found beside the levels
-// (so that the plug-in finds them under <game>/maps) and the configuration
-// file as the game's ZORV_bot.cfg.
+// (so that the plug-in finds them under <game>/maps), the configuration
+// file as the game's ZORV_bot.cfg, the chat file as its ZORV_bot_chat.txt,
+// and the logo file as its ZORV_bot_logo.cfg beside a decal file.
 #include <dirent.h>
 
 #include <algorithm>
@@ -62,6 +63,14 @@ bool ToolServerConfig(const ToolOptions &options, SimServerConfig *config, std::
     }
     if (!options.cfg.empty() && !ToolAddFile(options.cfg, options.game + "/ZORV_bot.cfg", config, error))
         return false;
+    if (!options.chat_file.empty() &&
+        !ToolAddFile(options.chat_file, options.game + "/ZORV_bot_chat.txt", config, error))
+        return false;
+    if (options.logo_file.empty())
+        return true;
+    if (!ToolAddFile(options.logo_file, options.game + "/ZORV_bot_logo.cfg", config, error))
+        return false;
+    config->files.push_back({options.game + "/decals.wad", ToolDecalWad(ToolDecalNames(config->files.back().value))});
     return true;
 }
 

@@ -301,7 +301,8 @@ static std::string ToolSvgKills(const ToolView &view, const ToolMatch &match)
 // for a ladder climb, a square for a lift ride, a diamond for a way out of
 // deep water, a narrow bar for a door passed, an arrow up for a jump up, a
 // triangle pointing down for a crawl, steps for stairs climbed, a pennant
-// for a flag taken and a pentagon for a flag captured.
+// for a flag taken, a pentagon for a flag captured and a four-pointed star
+// for a logo sprayed.
 static std::string ToolMoveShape(int kind, double cx, double cy)
 {
     static const double corners[TOOL_MOVE_KINDS][8][2] = {
@@ -314,8 +315,9 @@ static std::string ToolMoveShape(int kind, double cx, double cy)
         {{-6, 5}, {-6, 1}, {-2, 1}, {-2, -2}, {2, -2}, {2, -5}, {6, -5}, {6, 5}},
         {{-4, 6}, {-4, -6}, {5, -3}, {-2, 0}, {-2, 6}},
         {{0, -6}, {6, -1}, {4, 5}, {-4, 5}, {-6, -1}},
+        {{0, -6}, {1.5, -1.5}, {6, 0}, {1.5, 1.5}, {0, 6}, {-1.5, 1.5}, {-6, 0}, {-1.5, -1.5}},
     };
-    static const int counts[TOOL_MOVE_KINDS] = {3, 4, 4, 4, 7, 3, 8, 5, 5};
+    static const int counts[TOOL_MOVE_KINDS] = {3, 4, 4, 4, 7, 3, 8, 5, 5, 8};
     int row = kind >= 0 && kind < TOOL_MOVE_KINDS ? kind : TOOL_MOVE_WATER_EXIT;
     std::string points;
     for (int i = 0; i < counts[row]; i++)
@@ -330,7 +332,7 @@ static const char *ToolMoveName(int kind, bool plural = false)
         {"ladder climb", "ladder climbs"}, {"lift ride", "lift rides"},
         {"way out of deep water", "ways out of deep water"}, {"door passed", "doors passed"},
         {"jump up", "jumps up"}, {"crawl", "crawls"}, {"stair climb", "stair climbs"},
-        {"flag taken", "flags taken"}, {"flag captured", "flags captured"},
+        {"flag taken", "flags taken"}, {"flag captured", "flags captured"}, {"logo sprayed", "logos sprayed"},
     };
     int row = kind >= 0 && kind < TOOL_MOVE_KINDS ? kind : TOOL_MOVE_WATER_EXIT;
     return names[row][plural ? 1 : 0];

@@ -34,6 +34,10 @@ struct ToolOptions {
     uint32_t seed = 1;
     int skill = 0;            // 1..5 from --skill; 0 when not given
     std::string cfg;          // installed as the game's ZORV_bot.cfg
+    std::string chat_file;    // installed as the game's ZORV_bot_chat.txt; empty: none
+    std::string logo_file;    // installed as ZORV_bot_logo.cfg with a decal file; empty: neither
+    bool no_chat_file = false;   // --no-chat-file: chat_file stays empty
+    bool no_logo_files = false;  // --no-logo-files: logo_file stays empty
     std::string report;       // JSON report file
     std::string svg;          // picture file
     std::string profile;      // timing figures of the plug-in's frames
@@ -149,7 +153,8 @@ struct ToolKillMark {
 
 // A movement the picture marks: where a climb, a ride, a way out of the
 // water, a pass through a door, a jump up, a crawl or a climb of stairs
-// ended, and where a flag was taken or captured, in the player's colour.
+// ended, where a flag was taken or captured and where a logo was sprayed,
+// in the player's colour.
 enum ToolMoveKind {
     TOOL_MOVE_LADDER = 0,
     TOOL_MOVE_LIFT = 1,
@@ -160,7 +165,8 @@ enum ToolMoveKind {
     TOOL_MOVE_STAIRS = 6,
     TOOL_MOVE_FLAG_TAKEN = 7,
     TOOL_MOVE_FLAG_CAPTURED = 8,
-    TOOL_MOVE_KINDS = 9,
+    TOOL_MOVE_LOGO = 9,   // a logo sprayed, marked at the decal
+    TOOL_MOVE_KINDS = 10,
 };
 // A movement's name in the report ("ladder_climbs", "doors_passed", ...).
 const char *ToolMoveField(int kind);
@@ -222,6 +228,15 @@ struct ToolPlayer {
     int repairs = 0;
     double reaction_sum = 0.0;  // seconds of the reactions measured
     int reactions = 0;
+    // What it did in the game, from the game's log and the chat.
+    std::map<std::string, int> items_picked;     // by item class
+    int charger_uses = 0;
+    int buttons_pressed = 0;
+    int chat_lines = 0;       // every line it said
+    int taunts = 0;           // of those, lines of the chat file's taunts
+    int whines = 0;           // and of its whines
+    int points_captured = 0;  // no module of the stand-in has capture points yet
+    int halos_taken = 0;      // nor a halo
 };
 
 // Kinds of logged events.
@@ -238,7 +253,43 @@ enum ToolEventKind {
     TOOL_EVENT_HEAL = 9,
     TOOL_EVENT_REPAIR = 10,
     TOOL_EVENT_REACTION = 11,
+    TOOL_EVENT_PICKUP = 12,
+    TOOL_EVENT_CHARGER = 13,
+    TOOL_EVENT_BUTTON = 14,
+    TOOL_EVENT_LOGO = 15,
 };
+
+// The chat file's sections, as the plug-in reads them, and what a line
+// said is told as.
+enum ToolChatKind {
+    TOOL_CHAT_UNKNOWN = -1,   // no line of the file (a human's, or no file)
+    TOOL_CHAT_CHAT = 0,
+    TOOL_CHAT_TAUNT = 1,
+    TOOL_CHAT_WHINE = 2,
+    TOOL_CHAT_KINDS = 3,
+};
+// The entries of each section, "!" taken off.
+struct ToolChatFile {
+    std::vector<std::string> entries[TOOL_CHAT_KINDS];
+};
+// Reads a chat file's bytes: a line that is exactly "[bot_chat]",
+// "[bot_taunt]" or "[bot_whine]" starts that section, other non-empty lines
+// (in pieces of at most 79 characters) are its entries, up to 100 a section;
+// lines before the first section are left out.
+ToolChatFile ToolParseChatFile(const std::string &bytes);
+// The section of the entry a said line (the text after "<speaker>: ") comes
+// from, the one it is nearest to: up to five letters an entry may lose,
+// have swapped or moved (three drops and two swaps at most), any case, and
+// names in place of "%n" and "%r"; TOOL_CHAT_UNKNOWN when none is near
+// enough.
+int ToolChatKindOf(const ToolChatFile &file, const std::string &said);
+// The bytes of a decal file (a WAD3 archive) whose lumps carry these names
+// and no data.
+std::string ToolDecalWad(const std::vector<std::string> &names);
+// The decal file installed with a logo file: the sample decals, two of them
+// logos ("{__" names) and some not, then the logo file's names (each line's
+// first 15 characters), so that the game knows every logo a bot may pick.
+std::vector<std::string> ToolDecalNames(const std::string &logo_file_bytes);
 
 // One line of the event log.
 struct ToolEvent {
@@ -247,11 +298,13 @@ struct ToolEvent {
     std::string who;   // the player (killer for a kill, speaker for chat), the level left;
                        // empty for the world (a kill) or the server console (a command)
     std::string other; // the victim, the level begun, the command typed
-    std::string text;  // the weapon (a shot's with its mode, ToolShotKey), the repaired class or the chat line
+    std::string text;  // the weapon (a shot's with its mode, ToolShotKey), the class repaired, taken or
+                       // used, the chat line or the decal sprayed
     bool bot = false;  // for connections: a bot joined or left
     double value = 0.0;     // a shot's distance, a hit's damage, an amount healed or repaired,
                             // a grenade's slot, a reaction's seconds
     bool teammate = false;  // a shot at a teammate
+    int chat_kind = TOOL_CHAT_UNKNOWN;  // a chat line's section
 };
 
 // The whole match as the tool saw it.
@@ -271,6 +324,8 @@ struct ToolMatch {
     float seconds = 0.0f;             // match seconds actually run
     int suicides = 0;
     bool on_start_level = true;       // trails and waypoints are drawn for the starting level only
+    ToolChatFile chat;                // the chat file installed (empty: none)
+    int rounds = 0;                   // rounds played: no module of the stand-in plays rounds yet
 };
 
 // Index of the named player in the match, added when new.
@@ -303,9 +358,11 @@ struct ToolNamedLine {
 ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time);
 // Counts what a log event tells for its player: shots by weapon and mode
 // (at teammates and at nobody apart), hits on others, grenades, heals,
-// repairs and reactions. A nameless player counts nothing.
+// repairs, reactions, items taken by class, charger uses and button
+// presses. A nameless player counts nothing.
 void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event);
-// Adds a player's combat figures to a sum.
+// Adds a player's combat figures, and what it did in the game (items,
+// chargers, buttons, chat), to a sum.
 void ToolAddCombat(ToolPlayer *sum, const ToolPlayer &player);
 // Counts a movement of a player (a ladder climb, a lift ride, a way out of
 // deep water) and marks where it ended when on the starting level.
@@ -314,6 +371,12 @@ void ToolRecordMove(ToolMatch *match, int player, int kind, const Vector &where)
 ToolPlayer ToolMatchTotals(const ToolMatch &match);
 // Seconds of a count of frames at the match's frame rate.
 double ToolFrameSeconds(const ToolMatch &match, int frames);
+// Counts a chat line for its speaker, and as a taunt or a whine when the
+// event's chat_kind tells so.
+void ToolRecordChat(ToolMatch *match, const ToolEvent &event);
+// Counts a logo sprayed by a player (the event's who; nameless: nobody's)
+// and marks it where the decal went.
+void ToolRecordLogo(ToolMatch *match, const ToolEvent &event, const Vector &where);
 // Appends an event and prints it on out as one line.
 void ToolLogEvent(ToolMatch *match, const ToolEvent &event, FILE *out);
 // The line an event prints as, without its newline.
