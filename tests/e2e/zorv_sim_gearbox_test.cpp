@@ -20,11 +20,12 @@ class ZorvSimGearbox : public ZorvSimScratch {};
 TEST_F(ZorvSimGearbox, BotsJoinTheTeamsAndPlayForTheFlags)
 {
     std::string report_path = dir_ + "/gearctf.json";
-    // The match these figures were set on: no chat or logo file, whose
-    // random draws would make another match of the seed.
+    // The seed the figures were set on; its bots take a flag with the
+    // chat and logo files installed and without them, whose random draws
+    // make another match of the seed.
     ToolRun run = TestRunTool(ZORV_SIM_TOOL_PATH,
                               {"--game", "gearbox", "--map", "gearctf", "--bots", "8", "--seconds", "300", "--seed", "5",
-                               "--report", report_path, "--no-chat-file", "--no-logo-files"},
+                               "--report", report_path},
                               dir_);
     ASSERT_EQ(run.status, 0) << run.err;
     TestJson report;
