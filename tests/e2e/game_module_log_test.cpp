@@ -2,8 +2,9 @@
 // shot is aimed at (within a narrow cone of the aim, or passing a near one's
 // eyes closely, seen, nearest the line of fire; nobody otherwise), its
 // distance from eye to eye and whether he is a teammate; hits named by the
-// weapon's class; and the reaction from a first sight to the first press of
-// the trigger aimed at that enemy.
+// weapon's class; the reaction from a first sight to the first press of
+// the trigger aimed at that enemy; and a line per item taken, per use of a
+// charger that gives something and per press of a button.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -365,6 +366,89 @@ INSTANTIATE_TEST_SUITE_P(
                       ReactionCase{"another_enemy_in_sight_before", false, true, 4, 0.0f, false, 0},
                       // Lost for a frame and seen again: timed from the new sight.
                       ReactionCase{"lost_and_seen_again", false, false, 6, 0.0f, true, 4}));
+
+// Uses of a charger or a button: each pause in the uses (or another
+// player) makes a new one. Every frame's use in a run of uses comes within
+// a frame's length of the last.
+struct UseCase {
+    const char *label;
+    const char *classname;
+    std::vector<float> uses;   // seconds of use, a half-second pause after each
+    float health;              // the user's health before
+    int kind;
+    size_t lines;
+};
+
+void PrintTo(const UseCase &c, std::ostream *os) { *os << c.label; }
+
+class GameModuleLogUseTest : public GameModuleLogTest, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(GameModuleLogUseTest, OneLinePerUse)
+{
+    const UseCase &c = GetParam();
+    Valve();
+    edict_t *used = Spawn(c.classname);
+    Frame();
+    one_->v.health = c.health;
+    size_t from = LogSize();
+    for (float seconds : c.uses) {
+        for (float t = 0.0f; t < seconds - 1e-3f; t += kStep) {
+            game_.pfnUse(used, one_);
+            Frame(kStep);
+        }
+        Run(0.5f, kStep);
+    }
+    std::vector<ToolGameLine> lines = Logged(c.kind, from);
+    ASSERT_EQ(lines.size(), c.lines);
+    for (const ToolGameLine &line : lines) {
+        EXPECT_EQ(line.player, 1);
+        EXPECT_EQ(line.weapon, c.classname);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, GameModuleLogUseTest,
+    ::testing::Values(UseCase{"a charger held", "func_healthcharger", {1.0f}, 50.0f, TOOL_LINE_CHARGER, 1},
+                      UseCase{"a charger used twice", "func_healthcharger", {0.5f, 0.5f}, 50.0f, TOOL_LINE_CHARGER,
+                              2},
+                      UseCase{"a charger that gives nothing", "func_healthcharger", {1.0f}, 100.0f,
+                              TOOL_LINE_CHARGER, 0},
+                      UseCase{"a button held", "func_button", {1.0f}, 100.0f, TOOL_LINE_BUTTON, 1},
+                      UseCase{"a button pressed three times", "func_button", {0.1f, 0.1f, 0.1f}, 100.0f,
+                              TOOL_LINE_BUTTON, 3},
+                      UseCase{"a wall is no button", "func_wall", {0.5f}, 100.0f, TOOL_LINE_BUTTON, 0}));
+
+// Two players at one charger: a use each.
+TEST_F(GameModuleLogTest, AChargerUsedByTwo)
+{
+    Valve();
+    edict_t *charger = Spawn("func_recharge");
+    Frame();
+    size_t from = LogSize();
+    for (int i = 0; i < 10; i++) {
+        game_.pfnUse(charger, i % 2 ? one_ : two_);
+        Frame(kStep);
+    }
+    std::vector<ToolGameLine> lines = Logged(TOOL_LINE_CHARGER, from);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].player, lines[1].player);
+}
+
+// An item taken is logged with its class, once: a hidden one is not taken.
+TEST_F(GameModuleLogTest, PickupsNameTheItem)
+{
+    Valve();
+    size_t from = LogSize();
+    Spawn("weapon_shotgun", {{"origin", "0 0 0"}});
+    Run(0.5f, kStep);
+    std::vector<ToolGameLine> lines = Logged(TOOL_LINE_PICKUP, from);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].player, 1);
+    EXPECT_EQ(lines[0].weapon, "weapon_shotgun");
+    Spawn("item_healthkit", {{"origin", "0 0 0"}});
+    Run(0.5f, kStep);
+    EXPECT_EQ(Logged(TOOL_LINE_PICKUP, from).size(), 1u) << "a healthy player takes no health kit";
+}
 
 }  // namespace
 

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaidLine{"a whine said exactly", "argh, lag", TOOL_CHAT_WHINE},
         SaidLine{"a line before the sections", "lines before a section are no entries", TOOL_CHAT_UNKNOWN},
         SaidLine{"a section's title", "[bot_taunt]", TOOL_CHAT_UNKNOWN},
+        SaidLine{"three drops and two swaps, the most a bot makes", "Hlo Bob, cie mpa", TOOL_CHAT_CHAT},
+        SaidLine{"one drop more", "Hl Bob, cie mpa", TOOL_CHAT_UNKNOWN},
         SaidLine{"garbled past what a bot does", "Hxllo Bob, nxcx mxp", TOOL_CHAT_UNKNOWN},
         SaidLine{"a line of no entry", "where is everybody tonight?", TOOL_CHAT_UNKNOWN}));
 
@@ -89,6 +91,11 @@ TEST(ZorvSimChatFile, EntriesAsThePlugInReadsThem)
         many += "line number " + std::to_string(i) + "\n";
     EXPECT_EQ(ToolParseChatFile(many).entries[TOOL_CHAT_WHINE].size(), 100u);
     EXPECT_EQ(ToolChatKindOf(ToolChatFile(), "Hello Bob, nice map"), TOOL_CHAT_UNKNOWN);
+    // A name may be long; a line past 512 characters, longer than any a
+    // player can say, is not compared.
+    ToolChatFile sections = ToolParseChatFile(kChatFile);
+    EXPECT_EQ(ToolChatKindOf(sections, std::string(501, 'n') + ", too slow!"), TOOL_CHAT_TAUNT);
+    EXPECT_EQ(ToolChatKindOf(sections, std::string(502, 'n') + ", too slow!"), TOOL_CHAT_UNKNOWN);
 }
 
 // A match fed with what two bots did.

@@ -168,6 +168,57 @@ TEST_F(EngineMessageTest, KillsAndChatLinesReachTheEventLog)
     EXPECT_EQ(SimEventsOf(SIM_EVENT_CHAT).size(), 2u) << "the same line in a later frame is said again";
 }
 
+// The temporary-entity message's world decals become decal events: the
+// decal's name (the high kind carries the index less 256), where it went and
+// the client whose eyes are nearest within reach; other kinds are no decal.
+TEST_F(EngineMessageTest, WorldDecalsReachTheEventLog)
+{
+    bot->v.origin = Vector(0, 0, 36);
+    bot->v.view_ofs = Vector(0, 0, 28);
+    int skull = funcs.pfnDecalIndex("{__skull");
+    int high = -1;
+    std::string high_name;
+    for (int i = 0; high < 256 && i < 400; i++) {
+        high_name = "{decal" + std::to_string(i);
+        high = funcs.pfnDecalIndex(high_name.c_str());
+    }
+    ASSERT_EQ(high, 256);
+    struct DecalCase {
+        const char *label;
+        int kind;
+        Vector where;
+        int index;
+        bool event;
+        std::string name;
+        bool by_bot;
+    } cases[] = {
+        {"a spray 80 units ahead", 116, Vector(80, 0, 64), skull, true, "{__skull", true},
+        {"a decal far from everyone", 116, Vector(900, 0, 64), skull, true, "{__skull", false},
+        {"the high kind", 117, Vector(0, 80, 64), 0, true, high_name, true},
+        {"another temporary entity", 3, Vector(80, 0, 64), skull, false, "", false},
+    };
+    for (const DecalCase &c : cases) {
+        size_t before = SimEventsOf(SIM_EVENT_DECAL).size();
+        funcs.pfnMessageBegin(MSG_BROADCAST, 23, nullptr, nullptr);
+        funcs.pfnWriteByte(c.kind);
+        funcs.pfnWriteCoord(c.where.x);
+        funcs.pfnWriteCoord(c.where.y);
+        funcs.pfnWriteCoord(c.where.z);
+        funcs.pfnWriteByte(c.index);
+        funcs.pfnMessageEnd();
+        std::vector<const SimEvent *> decals = SimEventsOf(SIM_EVENT_DECAL, 0);
+        ASSERT_EQ(decals.size() - before, c.event ? 1u : 0u) << c.label;
+        if (!c.event)
+            continue;
+        const SimEvent &event = *decals.back();
+        EXPECT_EQ(event.text, c.name) << c.label;
+        EXPECT_EQ(event.where.x, c.where.x) << c.label;
+        EXPECT_EQ(event.where.y, c.where.y) << c.label;
+        EXPECT_EQ(event.player, c.by_bot ? SimEntityIndex(bot) : 0) << c.label;
+        EXPECT_EQ(event.name, c.by_bot ? "Bot" : "") << c.label;
+    }
+}
+
 TEST_F(EngineTest, ServerCommandsWaitForTheEndOfTheFrame)
 {
     SpawnText("solid -512 -512 -16 512 512 0\n");
