@@ -120,7 +120,8 @@ void SimGameGearboxFlagSpawned(SimGameEntity *flag)
 
 void SimGameGearboxFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
 {
-    if (!sim_game_ctf || (player->team != SIM_CTF_BLACK_MESA && player->team != SIM_CTF_OPFOR) ||
+    // In deathmatch nobody has a team, so nobody takes a flag.
+    if ((player->team != SIM_CTF_BLACK_MESA && player->team != SIM_CTF_OPFOR) ||
         (flag->team_no != SIM_CTF_BLACK_MESA && flag->team_no != SIM_CTF_OPFOR))
         return;
     SimGameEntity *carried = SimGameCarriedFlag(player);

@@ -85,6 +85,7 @@ TEST_P(GameModuleGearboxMenuTest, TheTeamAndCharacterMenusAreAnsweredByTheirComm
     for (const char *command : c.commands)
         Command(client, command);
     EXPECT_EQ(Menus(client, from), c.menus);
+    EXPECT_TRUE(Sent("TextMsg", client, from).empty()) << "every menu command is understood";
     EXPECT_EQ(client->v.team, c.team);
     EXPECT_EQ(client->v.takedamage != DAMAGE_NO, c.in_game);
     if (c.models) {
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CtfMenuCase{"a character before a team", {}, {"selectchar 1"}, {2}, 0, false, nullptr, nullptr},
         CtfMenuCase{"a character beyond the menu", {}, {"jointeam 1", "selectchar 8"}, {3, 3}, 1, false, nullptr,
                     nullptr},
+        CtfMenuCase{"changeteam shows the team menu again", {}, {"changeteam"}, {2}, 0, false, nullptr, nullptr},
         CtfMenuCase{"a second team answer changes nothing", {}, {"jointeam 1", "jointeam 2"}, {3}, 1, false, nullptr,
                     nullptr}),
     [](const ::testing::TestParamInfo<CtfMenuCase> &info) { return std::to_string(info.index); });
@@ -126,12 +128,14 @@ TEST_F(GameModuleGearboxTest, WithoutTheMarkerTheLevelIsDeathmatch)
 {
     Load("gearbox");
     Level(false);
+    edict_t *flag = Spawn("item_ctfflag", {{"origin", "0 500 16"}, {"goal_no", "1"}});
     edict_t *client = Join(1, "Player");
     size_t from = gm_messages.size();
     Frame();
     EXPECT_TRUE(Menus(client, from).empty());
     EXPECT_EQ(client->v.takedamage, DAMAGE_AIM) << "in the game at once";
     EXPECT_EQ(client->v.origin, Vector(0, 500, 37)) << "at the deathmatch spawn point";
+    EXPECT_EQ(flag->v.owner, nullptr) << "a flag is nobody's to take in deathmatch";
     Command(client, "jointeam 1");
     EXPECT_EQ(client->v.team, 0);
 }
