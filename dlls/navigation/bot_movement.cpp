@@ -432,6 +432,12 @@ static bool TurningToGround(const edict_t *pEdict, float reach)
     return SafeWay(pEdict, FlatAxesOfYaw(pEdict, pEdict->v.ideal_yaw).forward, reach);
 }
 
+// How far ahead a bot at its top speed looks for drops.
+static float DropReach(const BotRecord *pBot)
+{
+    return pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
+}
+
 bool BotDropAhead(BotRecord *pBot, float reach)
 {
     const edict_t *pEdict = pBot->edict;
@@ -444,7 +450,7 @@ bool BotDropAhead(BotRecord *pBot, float reach)
 void BotAvoidDrop(BotRecord *pBot)
 {
     edict_t *pEdict = pBot->edict;
-    float reach = pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
+    float reach = DropReach(pBot);
     const Vector &origin = pEdict->v.origin;
     Vector forward = FlatAxes(pEdict).forward;
     Vector drop;
@@ -473,7 +479,7 @@ void BotAvoidDrop(BotRecord *pBot)
 void BotHoldAtDrop(BotRecord *pBot)
 {
     float now = gpGlobals->time;
-    float reach = pBot->max_speed / DROP_REACH_SPEED_DIVISOR + DROP_REACH_BASE;
+    float reach = DropReach(pBot);
     if (BotDropAhead(pBot, reach)) {
         // The hold keeps it from running on at the next frame that misses
         // the edge.

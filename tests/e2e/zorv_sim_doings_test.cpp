@@ -217,13 +217,8 @@ TEST(ZorvSimDoings, EventLines)
         {10, {"Barney", "lucky shot", "whine"}, {"taunt"}},
         {13, {"6.00", "Gina", "{__skull"}, {}},
     };
-    for (const auto &c : cases) {
-        const std::string &line = log[c.index];
-        for (const char *part : c.parts)
-            EXPECT_NE(line.find(part), std::string::npos) << line << " lacks " << part;
-        for (const char *part : c.absent)
-            EXPECT_EQ(line.find(part), std::string::npos) << line << " has " << part;
-    }
+    for (const auto &c : cases)
+        TestExpectLineParts(log[c.index], c.parts, c.absent);
 }
 
 // A logo is drawn where its decal went, in the sprayer's colour; a decal of

@@ -294,13 +294,8 @@ TEST(ZorvSimCombat, EventLines)
         {10, {"Barney", "repaired", "building_sentrygun", "25.0"}, {"25.00"}},
         {11, {"Gina", "reacted", "Barney", "0.100 s"}, {}},
     };
-    for (const auto &c : cases) {
-        const std::string &line = log[c.index];
-        for (const char *part : c.parts)
-            EXPECT_NE(line.find(part), std::string::npos) << line << " lacks " << part;
-        for (const char *part : c.absent)
-            EXPECT_EQ(line.find(part), std::string::npos) << line << " has " << part;
-    }
+    for (const auto &c : cases)
+        TestExpectLineParts(log[c.index], c.parts, c.absent);
 }
 
 // The summary table gives each player's kills by weapon and the match's.

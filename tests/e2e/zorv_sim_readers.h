@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // A small JSON reader, enough to check the report's shape: objects keep
 // their members by name, numbers are doubles.
 struct TestJson {
@@ -163,6 +165,16 @@ inline int TestCountOf(const std::string &text, const std::string &what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         count++;
     return count;
+}
+
+// Expects a log line to hold every one of parts and none of absent.
+inline void TestExpectLineParts(const std::string &line, const std::vector<const char *> &parts,
+                                const std::vector<const char *> &absent)
+{
+    for (const char *part : parts)
+        EXPECT_NE(line.find(part), std::string::npos) << line << " lacks " << part;
+    for (const char *part : absent)
+        EXPECT_EQ(line.find(part), std::string::npos) << line << " has " << part;
 }
 
 // The part of an SVG between <g id="name" ...> and its </g>.
