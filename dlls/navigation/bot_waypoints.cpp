@@ -25,6 +25,9 @@ enum class Arrival {
 constexpr float JUMP_DOWN_STEP = 18.0f;
 constexpr float JUMP_NEAR = 50.0f;
 
+// An engineer builds only this near its build spot's waypoint.
+constexpr float BUILD_SPOT_NEAR = 50.0f;
+
 }   // namespace
 
 bool BotWaypointUsable(int index)
@@ -274,12 +277,28 @@ static bool FaceAimingSpot(BotRecord *pBot)
     return true;
 }
 
+// A bot turning away from the waypoint it has just taken slides away from
+// it and counts it as reached from afar. A building put up there would
+// stand somewhere else (or in front of the engineer's other building), so
+// the spot stays the waypoint and the goal, and the bot walks on to it.
+static bool AtBuildSpot(BotRecord *pBot)
+{
+    if ((waypoints[pBot->curr_waypoint].origin - pBot->edict->v.origin).Length() <= BUILD_SPOT_NEAR)
+        return true;
+    pBot->waypoint_goal = pBot->curr_waypoint;
+    return false;
+}
+
 // tfc engineer at a build spot with ammunition for the building.
 static bool WishToBuild(BotRecord *pBot, uint32_t flags, float now)
 {
     if (mod_id != MOD_TFC || pBot->edict->v.playerclass != TFC_CLASS_ENGINEER)
         return false;
     int32_t ammo = BotBuildAmmo(pBot);
+    bool can_build =
+        ((flags & WPF_SENTRYGUN) && ammo >= SENTRY_AMMO) || ((flags & WPF_DISPENSER) && ammo >= DISPENSER_AMMO);
+    if (can_build && !AtBuildSpot(pBot))
+        return true;
     if ((flags & WPF_SENTRYGUN) && ammo >= SENTRY_AMMO && FaceAimingSpot(pBot)) {
         pBot->want_sentry = 1;
         pBot->sentry_waypoint = pBot->curr_waypoint;

@@ -171,6 +171,32 @@ TEST_P(BuildWishTest, WishesToBuildAtItsGoal)
 INSTANTIATE_TEST_SUITE_P(Spots, BuildWishTest, ::testing::ValuesIn(build_cases),
                          [](const ::testing::TestParamInfo<BuildCase> &info) { return std::string(info.param.name); });
 
+// The engineer slid away from the spot it had just taken, so the spot
+// counts as reached 120 units off: it builds nothing there and walks on to
+// the spot, which stays its waypoint and goal.
+TEST_F(ArrivalTest, EngineerReachingItsBuildSpotFromAfarWalksOnToIt)
+{
+    mod_id = MOD_TFC;
+    player->v.playerclass = 9;
+    player->v.team = 1;
+    Lay(WPF_SENTRYGUN);
+    AddAimingSpot();
+    bot->waypoint_goal = a;
+    weapon_defs[4].ammo1_type = 3;
+    bot->ammo[3] = 200;
+    PlaceNear(waypoints[a].origin, 120.0f);
+    bot->prev_waypoint_distance = 110.0f;
+    ASSERT_TRUE(BotSeekWaypoint(bot));
+    EXPECT_EQ(bot->want_sentry, 0);
+    EXPECT_EQ(bot->sentry_waypoint, -1);
+    EXPECT_EQ(bot->curr_waypoint, a);
+    EXPECT_EQ(bot->waypoint_goal, a);
+
+    PlaceNear(waypoints[a].origin, 10.0f);
+    ASSERT_TRUE(BotSeekWaypoint(bot));
+    EXPECT_EQ(bot->want_sentry, 1) << "at the spot itself the wish comes";
+}
+
 // frontline capture point: the bot (team 0) faces a capture point near by
 // that the other side holds, and stays there either way.
 struct CaptureCase {
