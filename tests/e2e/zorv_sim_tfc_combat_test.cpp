@@ -27,16 +27,17 @@ const char *const kBots =
     "addbot 1 6 BlueHeavy 3\n"
     "addbot 2 6 RedHeavy 3\n";
 
-class ZorvSimTfcCombat : public ZorvSimScratch {
+class ZorvSimTfcCombat : public ZorvSimScratch, public ::testing::WithParamInterface<int> {
 protected:
-    // A dedicated server (no human among the players) for 600 s, seed 1.
+    // A dedicated server (no human among the players) for 600 s, with the
+    // seed of the test.
     void Run()
     {
         std::string cfg = dir_ + "/bots.cfg", report = dir_ + "/ctf.json";
         std::ofstream(cfg) << kBots;
         run_ = TestRunTool(ZORV_SIM_TOOL_PATH,
                            {"--game", "tfc", "--map", "ctf", "--dedicated", "--bots", "0", "--cfg", cfg, "--seconds",
-                            "600", "--seed", "1", "--report", report},
+                            "600", "--seed", std::to_string(GetParam()), "--report", report},
                            dir_);
         read_ = run_.status == 0 && TestParseJson(TestReadFile(report), &report_);
     }
@@ -77,8 +78,8 @@ const TfcFigure kFigures[] = {
 // grenades are primed and let go. An engineer's sentry gun is finished and
 // shoots (its hits count for the engineer), and an engineer strikes his
 // damaged gun back to health: the event log names the repaired entity by
-// its class.
-TEST_F(ZorvSimTfcCombat, MedicsHealEngineersBuildAndRepairGrenadesAreThrown)
+// its class. Each of the seeds 1 to 5 must show all of it.
+TEST_P(ZorvSimTfcCombat, MedicsHealEngineersBuildAndRepairGrenadesAreThrown)
 {
     Run();
     ASSERT_TRUE(read_) << run_.err;
@@ -104,5 +105,8 @@ TEST_F(ZorvSimTfcCombat, MedicsHealEngineersBuildAndRepairGrenadesAreThrown)
     EXPECT_GE(gun_hits, 1.0) << "a finished sentry gun shoots enemies";
     EXPECT_NE(run_.out.find("Engineer repaired building_sentrygun"), std::string::npos) << run_.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ZorvSimTfcCombat, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int> &info) { return "seed" + std::to_string(info.param); });
 
 #endif  // ZORV_SIM_TOOL_PATH
