@@ -145,8 +145,12 @@ static void SimGamePostThinkEntry(edict_t *entity)
 
 static void SimGameStartFrameEntry()
 {
-    if (SimGameLive())
-        SimGameItemsFrame();
+    if (!SimGameLive())
+        return;
+    SimGameItemsFrame();
+    SimGameFrontlineFrame();
+    SimGameHolywarsFrame();
+    SimGameVelmoraFrame();
 }
 
 static const char *SimGameDescription()

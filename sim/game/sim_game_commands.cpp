@@ -152,7 +152,8 @@ void SimGameClientCommand(edict_t *entity)
         return;
     }
     if (SimGameTeamCommand(player, command) || SimGameTfcCommand(player, command) ||
-        SimGameGearboxCommand(player, command))
+        SimGameGearboxCommand(player, command) || SimGameFrontlineCommand(player, command) ||
+        SimGameHolywarsCommand(player, command) || SimGameVelmoraCommand(player, command))
         return;
     const SimGameWeapon *weapon = SimGameWeaponByName(command);
     if (weapon) {

@@ -38,16 +38,19 @@ void SimGameDetectMode()
     dir[sizeof(dir) - 1] = '\0';
     const char *name = std::strrchr(dir, '/');
     name = name ? name + 1 : dir;
-    char lower[8] = {0};
-    for (int i = 0; name[i] && i < 7; i++)
+    char lower[16] = {0};
+    for (int i = 0; name[i] && i < 15; i++)
         lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    static const struct {
+        const char *dir;
+        int mode;
+    } modes[] = {{"tfc", SIM_GAME_TFC},             {"dmc", SIM_GAME_DMC},           {"gearbox", SIM_GAME_GEARBOX},
+                 {"frontline", SIM_GAME_FRONTLINE}, {"holywars", SIM_GAME_HOLYWARS}, {"velmora", SIM_GAME_VELMORA}};
     sim_game_mode = SIM_GAME_VALVE;
-    if (std::strlen(name) == 3 && std::strcmp(lower, "tfc") == 0)
-        sim_game_mode = SIM_GAME_TFC;
-    else if (std::strlen(name) == 3 && std::strcmp(lower, "dmc") == 0)
-        sim_game_mode = SIM_GAME_DMC;
-    else if (std::strlen(name) == 7 && std::strcmp(lower, "gearbox") == 0)
-        sim_game_mode = SIM_GAME_GEARBOX;
+    for (const auto &entry : modes) {
+        if (std::strlen(name) == std::strlen(entry.dir) && std::strcmp(lower, entry.dir) == 0)
+            sim_game_mode = entry.mode;
+    }
 }
 
 int SimGameIndexOf(const edict_t *entity)

@@ -14,7 +14,15 @@ constexpr int SIM_GAME_MAX_AMMO = 32;
 constexpr int SIM_GAME_MAX_SPAWN_WEAPONS = 6;
 
 // The game the module plays, by the game directory's name.
-enum SimGameMode { SIM_GAME_VALVE = 0, SIM_GAME_TFC = 1, SIM_GAME_DMC = 2, SIM_GAME_GEARBOX = 3 };
+enum SimGameMode {
+    SIM_GAME_VALVE = 0,
+    SIM_GAME_TFC = 1,
+    SIM_GAME_DMC = 2,
+    SIM_GAME_GEARBOX = 3,
+    SIM_GAME_FRONTLINE = 4,
+    SIM_GAME_HOLYWARS = 5,
+    SIM_GAME_VELMORA = 6
+};
 
 // What an entity of the module is.
 enum SimGameKind {
@@ -449,6 +457,19 @@ void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 
 // sim_game_commands.cpp: client commands.
 void SimGameClientCommand(edict_t *entity);
+
+// sim_game_frontline.cpp: frontline's rules. Its commands (false when the
+// command is not one of them) and its work each server frame.
+bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command);
+void SimGameFrontlineFrame();
+
+// sim_game_holywars.cpp: holywars' rules, as above.
+bool SimGameHolywarsCommand(SimGamePlayer *player, const char *command);
+void SimGameHolywarsFrame();
+
+// sim_game_velmora.cpp: velmora's rules, as above.
+bool SimGameVelmoraCommand(SimGamePlayer *player, const char *command);
+void SimGameVelmoraFrame();
 
 // sim_game_log.cpp: the module's game log, one line per event through the
 // engine's logged alerts, which the simulator's report counts.
