@@ -403,6 +403,9 @@ static void FillIdentity(BotRecord *pBot, edict_t *pEdict, const BotRequest &req
     pBot->dispenser_waypoint = -1;
     pBot->sentry_level = 0;
     pBot->has_dispenser = 0;
+    pBot->say_pending = 0;   // the slot's previous bot may have left a line unsaid
+    pBot->say_time = 0.0f;
+    pBot->say_text[0] = '\0';
     UTIL_CopyString(pBot->model_name, request.model);
     pBot->top_color = request.top_color;
     pBot->bottom_color = request.bottom_color;

@@ -66,9 +66,8 @@ static void ResetCombatAndChat(BotRecord *pBot, float now)
     pBot->aim_yaw_offset = 0.0f;
     pBot->user = nullptr;
     pBot->use_time = 0.0f;
-    pBot->say_pending = 0;
-    pBot->say_time = 0.0f;
-    pBot->say_text[0] = '\0';
+    // A line waiting to be said survives the bot's death: a taunt for its
+    // last kill is still said while it is dead or after it respawns.
     pBot->chat_time = now;
     pBot->enemy_attack_count = 0;
     pBot->duck_time = 0.0f;

@@ -732,6 +732,20 @@ TEST_F(BotCreateTest, StartActionPerModule)
     }
 }
 
+// A reused slot starts without the line its previous bot left unsaid.
+TEST_F(BotCreateTest, ANewBotHasNoLineWaiting)
+{
+    UseModule(MOD_VALVE);
+    bots[0].say_pending = 1;
+    bots[0].say_time = 99.0f;
+    UTIL_CopyString(bots[0].say_text, "old taunt");
+    BotCreate(nullptr, "gordon", "Fresh", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(bots[0].is_used);
+    EXPECT_EQ(bots[0].say_pending, 0);
+    EXPECT_EQ(bots[0].say_time, 0.0f);
+    EXPECT_STREQ(bots[0].say_text, "");
+}
+
 // Replies and refusals.
 
 // Who hears that a bot could not be made: the caller, and the console of a

@@ -79,9 +79,6 @@ TEST_F(BotSpawnInitTest, ResetsThePerLifeState)
     EXPECT_EQ(bot.aim_yaw_offset, 0.0f);
     EXPECT_EQ(bot.user, nullptr);
     EXPECT_EQ(bot.use_time, 0.0f);
-    EXPECT_EQ(bot.say_pending, 0);
-    EXPECT_EQ(bot.say_time, 0.0f);
-    EXPECT_STREQ(bot.say_text, "");
     EXPECT_EQ(bot.chat_time, now);
     EXPECT_EQ(bot.enemy_attack_count, 0);
     EXPECT_EQ(bot.duck_time, 0.0f);
@@ -133,7 +130,8 @@ TEST_F(BotSpawnInitTest, ResetsThePerLifeState)
 
 // A new bot in a reused slot sees the previous occupant's identity, kill
 // history, logo and building bookkeeping until creation writes them, so a
-// spawn must not touch any of them.
+// spawn must not touch any of them. A line waiting to be said (a taunt for
+// the kill just before the bot died) is kept too.
 TEST_F(BotSpawnInitTest, LeavesIdentitySettingsAndHistoryAlone)
 {
     const BotRecord before = DirtyRecord();
@@ -192,6 +190,9 @@ TEST_F(BotSpawnInitTest, LeavesIdentitySettingsAndHistoryAlone)
     EXPECT_KEPT(vote_pending);
     EXPECT_KEPT(vote_time);
     EXPECT_KEPT(reaction_time);
+    EXPECT_KEPT(say_pending);
+    EXPECT_KEPT(say_time);
+    EXPECT_KEPT(say_text);
 #undef EXPECT_KEPT
 }
 
