@@ -286,8 +286,19 @@ static void FrontlineStartGame(BotRecord *pBot)
 }
 
 // velmora shows the bots no menu: the bot names its class and team in its
-// first think. A wanted team 1..2 or class 1..5 is kept, anything else is
-// drawn from those ranges, so both answers are always ones the game knows.
+// first think. A wanted team 1..2 or class 1..5 is kept; a bot left to
+// choose joins the team with fewer players, as the models show them (either
+// one when they are even), so that the teams stay even, and draws its
+// class. Both answers are always ones the game knows.
+static int VelmoraSmallerTeam(const edict_t *pSelf)
+{
+    int first = PlayersOnTeam(1, pSelf);
+    int second = PlayersOnTeam(2, pSelf);
+    if (first == second)
+        return Draw(1, VELMORA_TEAM_COUNT);
+    return first < second ? 1 : 2;
+}
+
 static void VelmoraStartGame(BotRecord *pBot)
 {
     pBot->start_action = START_WAITING;
@@ -295,7 +306,7 @@ static void VelmoraStartGame(BotRecord *pBot)
     int wanted_team = pBot->bot_team;
     int player_class = wanted_class >= 1 && wanted_class <= VELMORA_CLASS_COUNT ? wanted_class
                                                                                 : Draw(1, VELMORA_CLASS_COUNT);
-    int team = wanted_team >= 1 && wanted_team <= VELMORA_TEAM_COUNT ? wanted_team : Draw(1, VELMORA_TEAM_COUNT);
+    int team = wanted_team >= 1 && wanted_team <= VELMORA_TEAM_COUNT ? wanted_team : VelmoraSmallerTeam(pBot->edict);
     CommandNumber(pBot, "classe", player_class);
     CommandNumber(pBot, "jointeam", team);
     pBot->not_started = 0;

@@ -592,13 +592,14 @@ TEST_F(BotStartGameTest, FrontlineBotAnswersItsMenusInTheGamesOrder)
     EXPECT_EQ(bot->not_started, 0);
 }
 
-// velmora.
+// velmora: players are on a team by their model.
 
 struct VelmoraCase {
     const char *name;
     int wanted_team;
     int wanted_class;
-    int team_draw;
+    Texts others;      // models of the other players in the game
+    int team_draw;     // answer to a draw between the two teams
     int class_draw;
     Texts commands;
 };
@@ -613,6 +614,9 @@ TEST_P(VelmoraTest, NamesClassThenTeamAtTheFirstThink)
     Choose(MOD_VELMORA);
     bot->bot_team = c.wanted_team;
     bot->bot_class = c.wanted_class;
+    int index = 2;
+    for (const std::string &model : c.others)
+        FakeSetInfo(FakePlayer(index++, "other"), "model", model.c_str());
     AlwaysDraw(1, 2, c.team_draw);
     AlwaysDraw(1, 5, c.class_draw);
     BotStartGame(bot);
@@ -623,12 +627,24 @@ TEST_P(VelmoraTest, NamesClassThenTeamAtTheFirstThink)
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, VelmoraTest,
-    ::testing::Values(VelmoraCase{"drawn", -1, -1, 2, 4, {"classe 4", "jointeam 2"}},
-                      VelmoraCase{"drawn_low", -1, -1, 1, 1, {"classe 1", "jointeam 1"}},
-                      VelmoraCase{"drawn_high", -1, -1, 2, 5, {"classe 5", "jointeam 2"}},
-                      VelmoraCase{"asked", 1, 3, 2, 5, {"classe 3", "jointeam 1"}},
-                      VelmoraCase{"asked_out_of_range_drawn", 3, 6, 1, 2, {"classe 2", "jointeam 1"}},
-                      VelmoraCase{"asked_zero_drawn", 0, 0, 2, 3, {"classe 3", "jointeam 2"}}),
+    ::testing::Values(
+        VelmoraCase{"alone_draws_either_team", -1, -1, {}, 2, 4, {"classe 4", "jointeam 2"}},
+        VelmoraCase{"alone_draws_the_first_team", -1, -1, {}, 1, 1, {"classe 1", "jointeam 1"}},
+        VelmoraCase{"even_teams_draw", -1, -1, {"dorrick", "morvath"}, 1, 5, {"classe 5", "jointeam 1"}},
+        VelmoraCase{"even_teams_draw_the_other", -1, -1, {"essaly", "vessik3"}, 2, 2, {"classe 2", "jointeam 2"}},
+        VelmoraCase{"joins_the_second_team_when_smaller", -1, -1, {"highvarn", "slave", "commander"}, 1, 3,
+                    {"classe 3", "jointeam 2"}},
+        VelmoraCase{"joins_the_first_team_when_smaller", -1, -1, {"quillan", "brannoc", "snakevessik"}, 2, 3,
+                    {"classe 3", "jointeam 1"}},
+        VelmoraCase{"every_second_team_model_counts", -1, -1, {"dorrick", "essaly", "quillan", "brannoc", "commander",
+                    "highvarn", "morvath", "vessik3", "snakevessik"}, 2, 1, {"classe 1", "jointeam 1"}},
+        // A model the game does not list is on the first team.
+        VelmoraCase{"unknown_model_is_on_the_first_team", -1, -1, {"gina", "dorrick", "Dorrick"}, 1, 2,
+                    {"classe 2", "jointeam 2"}},
+        VelmoraCase{"asked_team_kept_though_larger", 1, 3, {"highvarn", "morvath"}, 2, 5, {"classe 3", "jointeam 1"}},
+        VelmoraCase{"asked_second_team_kept", 2, 5, {"dorrick"}, 1, 1, {"classe 5", "jointeam 2"}},
+        VelmoraCase{"asked_out_of_range_chooses_the_smaller", 3, 6, {"highvarn"}, 1, 2, {"classe 2", "jointeam 2"}},
+        VelmoraCase{"asked_zero_chooses_the_smaller", 0, 0, {"essaly"}, 2, 3, {"classe 3", "jointeam 1"}}),
     [](const ::testing::TestParamInfo<VelmoraCase> &info) { return info.param.name; });
 
 }  // namespace
