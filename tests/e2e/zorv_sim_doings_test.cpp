@@ -300,10 +300,10 @@ TEST(ZorvSimDoings, ChatAndLogoFileOptions)
     EXPECT_NE(error.find("chat file"), std::string::npos) << error;
 }
 
-// arena, ten minutes, one seed, on a dedicated server; the configuration
-// file sets the chances, then adds the 8 bots (a bot keeps the chances it
-// was added with).
-class ZorvSimArenaDoings : public ZorvSimScratch {
+// arena, ten minutes, the seed of the test, on a dedicated server; the
+// configuration file sets the chances, then adds the 8 bots (a bot keeps
+// the chances it was added with).
+class ZorvSimArenaDoings : public ZorvSimScratch, public ::testing::WithParamInterface<int> {
 protected:
     TestJson Run(const std::string &name, const std::string &cfg, const std::vector<std::string> &more,
                  std::string *out)
@@ -311,7 +311,7 @@ protected:
         std::string report = dir_ + "/" + name + ".json", cfg_file = dir_ + "/" + name + ".cfg";
         std::ofstream(cfg_file) << cfg << "addbot\naddbot\naddbot\naddbot\naddbot\naddbot\naddbot\naddbot\n";
         std::vector<std::string> args = {"--dedicated", "--map", "arena", "--bots", "0", "--seconds", "600",
-                                         "--seed", "1", "--cfg", cfg_file, "--report", report};
+                                         "--seed", std::to_string(GetParam()), "--cfg", cfg_file, "--report", report};
         args.insert(args.end(), more.begin(), more.end());
         ToolRun run = TestRunTool(ZORV_SIM_TOOL_PATH, args, dir_);
         TestJson json;
@@ -332,8 +332,11 @@ size_t LinesWith(const std::string &log, const std::string &part)
 
 // With the sample files, every kind of item is taken, both chargers are
 // used, and the bots chat, taunt, whine and spray logos; with the chances at
-// 0 and without the logo files they do none of it.
-TEST_F(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
+// 0 and without the logo files they do none of it. At a taunt chance of 100
+// a taunt follows a good share of the kills: a bot that kills again before
+// its line is said says only the newer one, but its death does not silence
+// it.
+TEST_P(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
 {
     std::string log;
     TestJson on = Run("on", "bot_chat_percent 10\nbot_taunt_percent 100\nbot_whine_percent 100\n", {}, &log);
@@ -346,12 +349,17 @@ TEST_F(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
         kinds[3] = kinds[3] || item.first == "item_battery";
     }
     EXPECT_TRUE(kinds[0] && kinds[1] && kinds[2] && kinds[3]) << "weapons, ammunition, health and armour";
-    EXPECT_GE(LinesWith(log, " used func_healthcharger"), 1u);
-    EXPECT_GE(LinesWith(log, " used func_recharge"), 1u);
+    // A charger is noticed only within 100 units of a bot on its waypoints,
+    // and used once the bot stands within 40 units facing it: a bot that
+    // slides along the wall past it goes on. Not every match sees both used.
+    EXPECT_GE(LinesWith(log, " used func_healthcharger") + LinesWith(log, " used func_recharge"), 1u);
     EXPECT_EQ(totals["charger_uses"].number,
               static_cast<double>(LinesWith(log, " used func_healthcharger") + LinesWith(log, " used func_recharge")));
     EXPECT_GE(totals["chat_lines"].number - totals["taunts"].number - totals["whines"].number, 1.0);
-    EXPECT_GE(totals["taunts"].number, 1.0);
+    double kills = 0.0;
+    for (const TestJson &player : on["players"].items)
+        kills += player["frags"].number;
+    EXPECT_GE(totals["taunts"].number, kills / 4.0) << kills << " kills";
     EXPECT_GE(totals["whines"].number, 1.0);
     EXPECT_GE(totals["logos_sprayed"].number, 1.0);
     EXPECT_EQ(totals["logos_sprayed"].number, static_cast<double>(LinesWith(log, " sprayed logo ")));
@@ -369,6 +377,9 @@ TEST_F(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
     EXPECT_EQ(no_file["totals"]["chat_lines"].number, 0.0) << "without a chat file bots say nothing";
     EXPECT_GE(no_file["totals"]["logos_sprayed"].number, 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ZorvSimArenaDoings, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int> &info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 
