@@ -35,13 +35,16 @@ static void CommandNumber(BotRecord *pBot, const char *cmd, int number)
 
 // Players in the game (bots too) other than the bot itself on the team
 // numbered team - 1 by UTIL_PlayerTeam: a bot asking again after it joined
-// does not stand in its own way.
+// does not stand in its own way. The engine keeps an entity for every
+// client slot, connected or not: only a slot whose entity is a client holds
+// a player (an empty one would read as velmora's first team by its model).
 static int PlayersOnTeam(int team, const edict_t *pSelf)
 {
     int count = 0;
     for (int i = 1; i <= gpGlobals->maxClients; i++) {
         edict_t *pPlayer = engine_funcs.pfnPEntityOfEntIndex(i);
-        if (!UTIL_IsNull(pPlayer) && pPlayer != pSelf && !pPlayer->free && UTIL_PlayerTeam(pPlayer) == team - 1)
+        if (!UTIL_IsNull(pPlayer) && pPlayer != pSelf && !pPlayer->free && (pPlayer->v.flags & FL_CLIENT) &&
+            UTIL_PlayerTeam(pPlayer) == team - 1)
             count++;
     }
     return count;

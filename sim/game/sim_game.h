@@ -107,6 +107,20 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(item_cells) \
     X(info_ctfdetect) \
     X(info_ctfspawn) \
+    X(info_player_vessik) \
+    X(info_player_haldar) \
+    X(weapon_m92s) \
+    X(weapon_mp5sd1) \
+    X(weapon_m16) \
+    X(weapon_p90) \
+    X(weapon_psg1) \
+    X(weapon_pell) \
+    X(weapon_pellarc) \
+    X(weapon_ter) \
+    X(weapon_lance) \
+    X(weapon_grubbin) \
+    X(weapon_grenade) \
+    X(weapon_gacves) \
     X(item_ctfflag) \
     X(weapon_pipewrench) \
     X(weapon_eagle) \

@@ -441,7 +441,7 @@ void SimGameSyncClient(SimGamePlayer *player);
 // standing at its base, dropped where the carrier dies and returned by a
 // touch of its own team or after a while.
 extern bool sim_game_ctf;
-// True in the team games: tfc, and gearbox on a capture-the-flag level.
+// True in the team games: tfc, velmora, and gearbox on a capture-the-flag level.
 bool SimGameTeamGame();
 // The team menu, the character menu and the requests to see them again;
 // false when the command is not one of them.
@@ -467,9 +467,18 @@ void SimGameFrontlineFrame();
 bool SimGameHolywarsCommand(SimGamePlayer *player, const char *command);
 void SimGameHolywarsFrame();
 
-// sim_game_velmora.cpp: velmora's rules, as above.
+// sim_game_velmora.cpp: velmora's rules, as above. Two teams, the Vessik
+// (1) and the Haldar (2): "classe 1".."5" chooses the class of the next
+// life, "jointeam 1" or "2" joins a team once per connection and spawns the
+// player at a spawn point of its team (info_player_vessik, info_player_haldar)
+// with the model of its team and class in the "model" key of the user info.
 bool SimGameVelmoraCommand(SimGamePlayer *player, const char *command);
 void SimGameVelmoraFrame();
+// True when a spawn point of this class is one of the team's.
+bool SimGameVelmoraSpotFits(const char *classname, int team);
+// The weapons and rounds of the player's class for a fresh life, and the
+// model of its team and class.
+void SimGameEquipVelmora(SimGamePlayer *player);
 
 // sim_game_log.cpp: the module's game log, one line per event through the
 // engine's logged alerts, which the simulator's report counts.

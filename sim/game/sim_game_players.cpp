@@ -117,6 +117,8 @@ static bool SimGameSpotFits(const SimGameEntity &record, int team, int pass)
     bool team_spot = std::strcmp(name, sim_game_mode == SIM_GAME_GEARBOX ? "info_ctfspawn" : "info_player_teamspawn") == 0;
     if (pass == 1)
         return true;
+    if (sim_game_mode == SIM_GAME_VELMORA)
+        return SimGameVelmoraSpotFits(name, team);
     if (SimGameTeamGame())
         return team_spot && (record.team_no == 0 || record.team_no == team);
     return std::strcmp(name, "info_player_deathmatch") == 0;
@@ -200,6 +202,10 @@ static const SimGamePlayerClass *SimGameLifeClass(const SimGamePlayer *player)
 static void SimGameEquip(SimGamePlayer *player, const SimGamePlayerClass *life)
 {
     SimGameStripWeapons(player);
+    if (sim_game_mode == SIM_GAME_VELMORA) {
+        SimGameEquipVelmora(player);
+        return;
+    }
     if (!life && sim_game_mode == SIM_GAME_DMC) {
         SimGameEquipDmc(player);
         return;

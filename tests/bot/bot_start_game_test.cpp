@@ -647,4 +647,19 @@ INSTANTIATE_TEST_SUITE_P(
         VelmoraCase{"asked_zero_chooses_the_smaller", 0, 0, {"essaly"}, 2, 3, {"classe 3", "jointeam 1"}}),
     [](const ::testing::TestParamInfo<VelmoraCase> &info) { return info.param.name; });
 
+// The engine keeps an entity for every client slot; a slot nobody is
+// connected to has no model, which velmora reads as its first team, but it
+// holds no player.
+TEST_F(BotStartGameTest, VelmoraEmptyClientSlotsHoldNoPlayer)
+{
+    Choose(MOD_VELMORA);
+    for (int i = 2; i <= gpGlobals->maxClients; i++)
+        fake.edicts[i].free = 0;
+    FakeSetInfo(FakePlayer(2, "haldar"), "model", "dorrick");
+    AlwaysDraw(1, 5, 1);
+    AlwaysDraw(1, 2, 2);
+    BotStartGame(bot);
+    EXPECT_EQ(Commands(), (Texts{"classe 1", "jointeam 1"}));
+}
+
 }  // namespace

@@ -93,13 +93,17 @@ void ToolFeedBots(const ToolOptions &options, ToolBotFeeder *feeder, ToolMatch *
 // The host's commands go into its script, so that the engine types them
 // inside a frame as it does every client command: in tfc it first answers
 // the team menu (the team with fewest players) and the class menu, as a
-// player joining does; then the addbot commands.
+// player joining does; in velmora it names its class and then joins the
+// first team, as velmora shows no menu; then the addbot commands.
 static std::vector<SimScriptCommand> ToolHostCommands(const ToolOptions &options, const ToolBotFeeder &feeder)
 {
     std::vector<SimScriptCommand> commands;
     if (options.game == "tfc") {
         commands.push_back({TOOL_HOST_JOIN_AT, "jointeam 5"});
         commands.push_back({TOOL_HOST_JOIN_AT + TOOL_HOST_CLASS_DELAY, "scout"});
+    } else if (options.game == "velmora") {
+        commands.push_back({TOOL_HOST_JOIN_AT, "classe 1"});
+        commands.push_back({TOOL_HOST_JOIN_AT + TOOL_HOST_CLASS_DELAY, "jointeam 1"});
     }
     std::string line = ToolAddbotLine(options, feeder);
     for (int i = 0; i < options.bots; i++)
