@@ -549,9 +549,41 @@ Tour ScenarioTour()
     return tour;
 }
 
+// Keep (velmora) as a Vessik: the west gathering place, through the middle
+// gap in its wall, round the keep with a waypoint at every weapon and
+// supply, along the north lane through the walls' end gaps to the east
+// gathering place, and back along the south lane.
+Tour KeepTour()
+{
+    Tour tour;
+    tour.map = "keep";
+    tour.game = "velmora";
+    tour.setup = {"classe 1", "jointeam 1"};
+    tour.stops = {
+        {{P(-900, 0)}, {"autowaypoint on"}},
+        {{P(-900, -300), P(-720, -300), P(-720, 300), P(-900, 300), P(-900, 0), P(-720, 0), P(-560, 0)}, {}},
+        {{P(-450, 0)}, Add()},      // a grenade
+        {{P(-300, -250)}, Add()},   // a rifle
+        {{P(-200, -330)}, Add()},   // health
+        {{P(0, -250)}, Add()},      // the sniper rifle
+        {{P(200, -330)}, Add({TAG_ARMOR})},    // armour
+        {{P(300, -250)}, Add()},
+        {{P(450, 0)}, Add()},       // a gas grenade
+        {{P(300, 250)}, Add()},
+        {{P(200, 330)}, Add()},     // health
+        {{P(0, 250)}, Add()},
+        {{P(-200, 330)}, Add({TAG_ARMOR})},    // armour
+        {{P(-300, 250)}, Add()},
+        {{P(-560, 320), P(-720, 320), P(-560, 320), P(560, 320), P(720, 320), P(900, 300), P(900, 0), P(720, 0),
+          P(560, 0), P(720, 0), P(900, -300), P(720, -320), P(560, -320), P(-560, -320), P(-720, -320)},
+         {"autowaypoint off"}},
+    };
+    return tour;
+}
+
 const Tour *TourOf(const std::string &map)
 {
-    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour()};
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), KeepTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -727,7 +759,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // flags, flag goals, team tags, doors
                       WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x40, {-1, 0, 1}},
                       // doors, crouching, jumps, ladders and lifts
-                      WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}}),
+                      WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}},
+                      // health, armour and weapons
+                      WalkCase{"keep", 0x80 | 0x100 | 0x20000, {-1, 0, 1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
 
 } // namespace
