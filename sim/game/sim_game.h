@@ -130,7 +130,20 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(weapon_sporelauncher) \
     X(ammo_556) \
     X(ammo_762) \
-    X(ammo_spore)
+    X(ammo_spore) \
+    X(weapon_jackhammer) \
+    X(weapon_machinegun) \
+    X(weapon_railgun) \
+    X(weapon_doubleshotgun) \
+    X(ammo_doubleshotgun) \
+    X(ammo_machinegun) \
+    X(ammo_railgun) \
+    X(ammo_rocketlauncher) \
+    X(item_armor) \
+    X(halo) \
+    X(halo_base) \
+    X(trigger_jumppad) \
+    X(info_jumppad_target)
 
 // X(name) for the module's plain exported functions (what a game saves and
 // restores by name: think, touch and use functions).

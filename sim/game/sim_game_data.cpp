@@ -159,6 +159,20 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_GRENADE, 1, 100.0f, 1, 0.0f, 0.0f, 250.0f, 0.5f, SIM_DMG_BLAST, "grenade"}, SIM_NO_FIRE},
     {SIM_GAME_VELMORA, 12, "weapon_gacves", 6, 1, "gacves", nullptr, -1, 3, 0.0f, 24, "models/w_gacves.mdl",
      {SIM_ATTACK_GRENADE, 1, 60.0f, 1, 0.0f, 0.0f, 200.0f, 0.5f, SIM_DMG_BLAST, "gacves"}, SIM_NO_FIRE},
+    // holywars: the jackhammer, held down; no clips.
+    {SIM_GAME_HOLYWARS, 15, "weapon_jackhammer", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, "models/w_jackhammer.mdl",
+     SIM_MELEE(20.0f, 0.25f), SIM_NO_FIRE},
+    {SIM_GAME_HOLYWARS, 16, "weapon_doubleshotgun", 1, 0, "shells", nullptr, -1, 10, 0.0f, 0,
+     "models/w_doubleshotgun.mdl",
+     {SIM_ATTACK_BULLETS, 2, 6.0f, 14, 0.1f, 2048.0f, 0.0f, 1.0f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_HOLYWARS, 17, "weapon_machinegun", 2, 0, "bullets", nullptr, -1, 50, 0.0f, 0, "models/w_machinegun.mdl",
+     {SIM_ATTACK_BULLETS, 1, 9.0f, 1, 0.04f, 8192.0f, 0.0f, 0.1f, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE},
+    {SIM_GAME_HOLYWARS, 18, "weapon_rocketlauncher", 3, 0, "rockets", nullptr, -1, 5, 0.0f, 0,
+     "models/w_rocketlauncher.mdl",
+     {SIM_ATTACK_EXPLOSIVE, 1, 100.0f, 1, 0.0f, 8192.0f, 200.0f, 1.0f, SIM_DMG_BLAST, "holywars_rocket"},
+     SIM_NO_FIRE},
+    {SIM_GAME_HOLYWARS, 20, "weapon_railgun", 4, 0, "slugs", nullptr, -1, 5, 0.0f, 0, "models/w_railgun.mdl",
+     {SIM_ATTACK_BULLETS, 1, 70.0f, 1, 0.0f, 8192.0f, 0.0f, 1.0f, SIM_DMG_ENERGYBEAM, nullptr}, SIM_NO_FIRE},
 };
 const int sim_game_weapon_count = sizeof(sim_game_weapons) / sizeof(sim_game_weapons[0]);
 
@@ -180,6 +194,8 @@ const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_VELMORA, 4, "762", 30},     {SIM_GAME_VELMORA, 5, "energy", 100}, {SIM_GAME_VELMORA, 6, "rockets", 5},
     {SIM_GAME_VELMORA, 7, "lances", 15},  {SIM_GAME_VELMORA, 8, "grubbins", 10},
     {SIM_GAME_VELMORA, 9, "Hand Grenade", 10}, {SIM_GAME_VELMORA, 10, "gacves", 10},
+    {SIM_GAME_HOLYWARS, 1, "shells", 50}, {SIM_GAME_HOLYWARS, 2, "bullets", 200}, {SIM_GAME_HOLYWARS, 3, "slugs", 25},
+    {SIM_GAME_HOLYWARS, 4, "rockets", 25},
 };
 const int sim_game_ammo_count = sizeof(sim_game_ammo) / sizeof(sim_game_ammo[0]);
 
@@ -255,6 +271,19 @@ const SimGameItem sim_game_items[] = {
     {"weapon_gacves", SIM_ITEM_WEAPON, "weapon_gacves", nullptr, 0, "models/w_gacves.mdl", 20.0f},
     // tfc: cells for the engineer's buildings and the pyro's flames.
     {"item_cells", SIM_ITEM_AMMO, nullptr, "cells", 100, "models/w_battery.mdl", 20.0f},
+    // holywars pickups; its rocket launcher shares dmc's class name, the
+    // look-up takes the row whose weapon the game plays.
+    {"weapon_jackhammer", SIM_ITEM_WEAPON, "weapon_jackhammer", nullptr, 0, "models/w_jackhammer.mdl", 20.0f},
+    {"weapon_doubleshotgun", SIM_ITEM_WEAPON, "weapon_doubleshotgun", nullptr, 0, "models/w_doubleshotgun.mdl", 20.0f},
+    {"weapon_machinegun", SIM_ITEM_WEAPON, "weapon_machinegun", nullptr, 0, "models/w_machinegun.mdl", 20.0f},
+    {"weapon_rocketlauncher", SIM_ITEM_WEAPON, "weapon_rocketlauncher", nullptr, 0, "models/w_rocketlauncher.mdl",
+     20.0f},
+    {"weapon_railgun", SIM_ITEM_WEAPON, "weapon_railgun", nullptr, 0, "models/w_railgun.mdl", 20.0f},
+    {"ammo_doubleshotgun", SIM_ITEM_AMMO, nullptr, "shells", 10, "models/w_shotbox.mdl", 20.0f},
+    {"ammo_machinegun", SIM_ITEM_AMMO, nullptr, "bullets", 50, "models/w_chainammo.mdl", 20.0f},
+    {"ammo_railgun", SIM_ITEM_AMMO, nullptr, "slugs", 5, "models/w_railgunammo.mdl", 20.0f},
+    {"ammo_rocketlauncher", SIM_ITEM_AMMO, nullptr, "rockets", 5, "models/w_rpgammo.mdl", 20.0f},
+    {"item_armor", SIM_ITEM_ARMOR, nullptr, nullptr, 50, "models/w_armor.mdl", 30.0f},
 };
 const int sim_game_item_count = sizeof(sim_game_items) / sizeof(sim_game_items[0]);
 
@@ -327,6 +356,7 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"func_button", SIM_KIND_BRUSH},
     {"func_illusionary", SIM_KIND_VOLUME},
     {"func_ladder", SIM_KIND_VOLUME},
+    {"trigger_jumppad", SIM_KIND_VOLUME},
     {"func_water", SIM_KIND_VOLUME},
     {"trigger_hurt", SIM_KIND_HURT},
     {"func_healthcharger", SIM_KIND_CHARGER},
@@ -392,13 +422,21 @@ int SimGameAmmoMax(int index)
     return -1;
 }
 
+// A class two games share is the row whose weapon the game plays; failing
+// that, the first row of the class.
 int SimGameItemByClass(const char *classname)
 {
+    int first = -1;
     for (int i = 0; classname && i < sim_game_item_count; i++) {
-        if (std::strcmp(sim_game_items[i].classname, classname) == 0)
+        const SimGameItem &item = sim_game_items[i];
+        if (std::strcmp(item.classname, classname) != 0)
+            continue;
+        if (item.kind != SIM_ITEM_WEAPON || SimGameWeaponByName(item.weapon))
             return i;
+        if (first < 0)
+            first = i;
     }
-    return -1;
+    return first;
 }
 
 int SimGameKindOfClass(const char *classname)

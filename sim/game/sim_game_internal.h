@@ -463,9 +463,14 @@ void SimGameClientCommand(edict_t *entity);
 bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command);
 void SimGameFrontlineFrame();
 
-// sim_game_holywars.cpp: holywars' rules, as above.
+// sim_game_holywars.cpp: holywars' rules, as above: the halo, the votes
+// ("vote_yes", "vote_no") and the jump pads; its own messages ("Halo",
+// "GameMode", "HudText"), registered with the others; and each holywars
+// player's weapons at spawn.
 bool SimGameHolywarsCommand(SimGamePlayer *player, const char *command);
 void SimGameHolywarsFrame();
+void SimGameHolywarsRegisterMessages();
+void SimGameHolywarsEquip(SimGamePlayer *player);
 
 // sim_game_velmora.cpp: velmora's rules, as above. Two teams, the Vessik
 // (1) and the Haldar (2): "classe 1".."5" chooses the class of the next

@@ -16,6 +16,7 @@ void SimGameRegisterMessages()
         if (!sim_game_message_ids[i])
             sim_game_message_ids[i] = SimEng().pfnRegUserMsg(sim_game_messages[i].name, sim_game_messages[i].size);
     }
+    SimGameHolywarsRegisterMessages();
 }
 
 static int SimGameMessageId(int message)

@@ -206,6 +206,10 @@ static void SimGameEquip(SimGamePlayer *player, const SimGamePlayerClass *life)
         SimGameEquipVelmora(player);
         return;
     }
+    if (sim_game_mode == SIM_GAME_HOLYWARS) {
+        SimGameHolywarsEquip(player);
+        return;
+    }
     if (!life && sim_game_mode == SIM_GAME_DMC) {
         SimGameEquipDmc(player);
         return;

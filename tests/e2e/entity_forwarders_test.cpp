@@ -45,7 +45,7 @@ TEST_F(EntityForwardersTest, ClassTheModuleLacksDoesNothing)
     LoadValve();
     edict_t *entity = SimCreateEntity();
     size_t before = probe_->calls->size();
-    for (const char *name : {"monster_gman", "tf_weapon_ac", "weapon_penguin", "halo", "quake_nail"}) {
+    for (const char *name : {"monster_gman", "tf_weapon_ac", "weapon_penguin", "jumppad_sign", "quake_nail"}) {
         ENTITY_FN forwarder = Forwarder(name);
         ASSERT_NE(forwarder, nullptr) << name;
         forwarder(&entity->v);

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"pickup 4 \"item_healthkit\"", TOOL_LINE_PICKUP, 4, 0, "item_healthkit", 0, 0.0, false},
         GoodLine{"charger 32 \"func_recharge\"\n", TOOL_LINE_CHARGER, 32, 0, "func_recharge", 0, 0.0, false},
         GoodLine{"button 1 \"func_button\"", TOOL_LINE_BUTTON, 1, 0, "func_button", 0, 0.0, false},
+        GoodLine{"halo 5", TOOL_LINE_HALO, 5, 0, "", 0, 0.0, false},
+        GoodLine{"vote 3 yes 2.03", TOOL_LINE_VOTE, 3, 0, "yes", 0, 2.03, false},
+        GoodLine{"vote 32 no 5\n", TOOL_LINE_VOTE, 32, 0, "no", 0, 5.0, false},
         // Spaces between fields may repeat.
         GoodLine{"hit  1   2 \"tf_weapon_ng\"  9.0  ", TOOL_LINE_HIT, 1, 2, "tf_weapon_ng", 0, 9.0, false}));
 
@@ -122,6 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"pickup with an amount", "pickup 3 \"item_battery\" 15"},
                       BadLine{"charger unquoted", "charger 3 func_recharge"},
                       BadLine{"button with an empty class", "button 3 \"\""},
+                      BadLine{"halo taken by nobody", "halo 0"}, BadLine{"halo with a class", "halo 3 \"halo\""},
+                      BadLine{"vote neither yes nor no", "vote 3 maybe 2.0"},
+                      BadLine{"vote answer quoted", "vote 3 \"yes\" 2.0"},
+                      BadLine{"vote without its delay", "vote 3 yes"}, BadLine{"vote of nobody", "vote 0 yes 2.0"},
+                      BadLine{"vote with a negative delay", "vote 3 yes -1.0"},
                       BadLine{"grenade slot 3", "grenade 3 3"}, BadLine{"two lines", "grenade 3 1\ngrenade 3 2"}));
 
 // The longest name fits exactly.

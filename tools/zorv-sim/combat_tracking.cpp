@@ -19,11 +19,12 @@ ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time)
 {
     static const int kinds[] = {TOOL_EVENT_SHOT,     TOOL_EVENT_HIT,    TOOL_EVENT_GRENADE,
                                 TOOL_EVENT_HEAL,     TOOL_EVENT_REPAIR, TOOL_EVENT_REACTION,
-                                TOOL_EVENT_PICKUP,   TOOL_EVENT_CHARGER, TOOL_EVENT_BUTTON};
+                                TOOL_EVENT_PICKUP,   TOOL_EVENT_CHARGER, TOOL_EVENT_BUTTON,
+                                TOOL_EVENT_HALO,     TOOL_EVENT_VOTE};
     const ToolGameLine &line = named.line;
     ToolEvent event;
     event.time = time;
-    event.kind = line.kind >= 0 && line.kind <= TOOL_LINE_BUTTON ? kinds[line.kind] : TOOL_EVENT_SHOT;
+    event.kind = line.kind >= 0 && line.kind <= TOOL_LINE_VOTE ? kinds[line.kind] : TOOL_EVENT_SHOT;
     event.who = named.player;
     event.bot = named.player_bot;
     event.other = line.other > 0 ? named.other : std::string();
@@ -77,6 +78,9 @@ void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
         break;
     case TOOL_EVENT_BUTTON:
         player.buttons_pressed++;
+        break;
+    case TOOL_EVENT_HALO:
+        player.halos_taken++;
         break;
     default:
         break;

@@ -73,6 +73,11 @@ std::string ToolEventLine(const ToolEvent &event)
         return ToolStamp(event.time) + event.who + " used " + event.text;
     case TOOL_EVENT_BUTTON:
         return ToolStamp(event.time) + event.who + " pressed " + event.text;
+    case TOOL_EVENT_HALO:
+        return ToolStamp(event.time) + event.who + " took the halo";
+    case TOOL_EVENT_VOTE:
+        return ToolStamp(event.time) + event.who + " voted " + event.text + " " + ToolNumber(event.value, 2) +
+               " s after the call";
     case TOOL_EVENT_LOGO:
         return ToolStamp(event.time) + (event.who.empty() ? std::string("nobody") : event.who) + " sprayed logo " +
                event.text;

@@ -147,6 +147,11 @@ static bool ToolLineFields(ToolLineCursor *c, ToolGameLine *out)
     case TOOL_LINE_CHARGER:
     case TOOL_LINE_BUTTON:
         return ToolPlayerField(c, false, &out->player) && ToolQuoted(c, &out->weapon);
+    case TOOL_LINE_HALO:
+        return ToolPlayerField(c, false, &out->player);
+    case TOOL_LINE_VOTE:
+        return ToolPlayerField(c, false, &out->player) && ToolWord(c, &out->weapon) &&
+               (out->weapon == "yes" || out->weapon == "no") && ToolAmount(c, &out->value);
     default:
         return false;
     }
@@ -160,7 +165,7 @@ bool ToolParseGameLine(const char *text, size_t length, ToolGameLine *line)
     if (c.end > c.at && c.end[-1] == '\n')
         c.end--;
     static const char *const kinds[] = {"shot", "hit", "grenade", "heal", "repair", "reaction", "pickup", "charger",
-                                        "button"};
+                                        "button", "halo", "vote"};
     std::string word;
     if (!ToolWord(&c, &word))
         return false;

@@ -18,6 +18,8 @@ enum ToolGameLineKind {
     TOOL_LINE_PICKUP = 6,    // player took an item of class weapon
     TOOL_LINE_CHARGER = 7,   // a charger of class weapon began to give to player
     TOOL_LINE_BUTTON = 8,    // player pressed a button of class weapon
+    TOOL_LINE_HALO = 9,      // player took the halo
+    TOOL_LINE_VOTE = 10,     // player answered a vote, weapon "yes" or "no", value the seconds since it was called
 };
 
 // Longest weapon or class name a line may carry.

@@ -236,7 +236,7 @@ struct ToolPlayer {
     int taunts = 0;           // of those, lines of the chat file's taunts
     int whines = 0;           // and of its whines
     int points_captured = 0;  // no module of the stand-in has capture points yet
-    int halos_taken = 0;      // nor a halo
+    int halos_taken = 0;      // holywars: times it took the halo
 };
 
 // Kinds of logged events.
@@ -257,6 +257,8 @@ enum ToolEventKind {
     TOOL_EVENT_CHARGER = 13,
     TOOL_EVENT_BUTTON = 14,
     TOOL_EVENT_LOGO = 15,
+    TOOL_EVENT_HALO = 16,     // holywars: the player took the halo
+    TOOL_EVENT_VOTE = 17,     // holywars: the player answered a vote (text yes or no), value seconds after the call
 };
 
 // The chat file's sections, as the plug-in reads them, and what a line
