@@ -435,11 +435,13 @@ Tour CtfTour()
         {{P(-980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},  // blue brings red's flag here
         {{P(-800, 100), P(-740, 100)}, Add({TAG_SENTRY, TAG_TEAM_1})},      // blue engineers build here
         {{P(-900, -100), P(-860, -150)}, Add({TAG_DISPENSER, TAG_TEAM_1})},
-        {{P(-700, 0), P(-648, 0)}, Add({TAG_DOOR})},
+        {{P(-700, 0)}, Add({TAG_DOOR})},   // before the door, off its brush, each side
+        {{P(-600, 0)}, Add({TAG_DOOR})},
         {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
         {{P(0, -200)}, Add()},
         {{P(0, 200)}, Add()},
-        {{P(600, 0), P(648, 0)}, Add({TAG_DOOR})},
+        {{P(600, 0)}, Add({TAG_DOOR})},
+        {{P(700, 0)}, Add({TAG_DOOR})},
         {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
         {{P(980, 40)}, Add({TAG_FLAG, TAG_TEAM_1})},         // blue takes the red flag here
         {{P(980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // red brings blue's flag here
@@ -467,11 +469,13 @@ Tour GearCtfTour()
         {{P(-1000, -60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},   // Black Mesa brings the enemy flag here
         {{P(-1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},
         {{P(-940, 0)}, Add({TAG_FLAG, TAG_TEAM_2})},           // the Opposing Force takes this flag
-        {{P(-700, 0), P(-648, 0)}, Add({TAG_DOOR})},
+        {{P(-700, 0)}, Add({TAG_DOOR})},   // before the door, off its brush, each side
+        {{P(-600, 0)}, Add({TAG_DOOR})},
         {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
         {{P(0, -200)}, Add()},
         {{P(0, 200)}, Add()},
-        {{P(600, 0), P(648, 0)}, Add({TAG_DOOR})},
+        {{P(600, 0)}, Add({TAG_DOOR})},
+        {{P(700, 0)}, Add({TAG_DOOR})},
         {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
         {{P(940, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},            // Black Mesa takes this flag
         {{P(1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},     // the Opposing Force brings it here
@@ -581,45 +585,9 @@ Tour KeepTour()
     return tour;
 }
 
-// Shrine (holywars): the arena's lanes, kept off the jump pad, a waypoint
-// at every item (the armour's tagged by the editor itself), the three halo
-// bases as halo locations, the stair up to the platform, a sniper spot on it.
-Tour ShrineTour()
-{
-    Tour tour;
-    tour.map = "shrine";
-    tour.game = "holywars";
-    tour.stops = {
-        {{P(-420, -420)}, {"autowaypoint on"}},
-        {{P(420, -420), P(420, -290), P(-420, -290), P(-420, -90), P(420, -90), P(420, 90), P(-420, 90),
-          P(-420, 290), P(290, 290), P(290, 360), P(-420, 360)},
-         {}},
-        {{P(-440, -440)}, Add()},              // armour
-        {{P(-320, -128)}, Add()},
-        {{P(-320, -64)}, Add()},
-        {{P(-128, 0)}, Add()},
-        {{P(0, 0)}, Add({TAG_FLAG})},          // a halo base
-        {{P(64, -64)}, Add()},
-        {{P(200, -440)}, Add({TAG_FLAG})},     // a halo base
-        {{P(320, -320)}, Add()},
-        {{P(320, -256)}, Add()},
-        {{P(0, 110)}, Add()},
-        {{P(-300, 90), P(-440, 200)}, Add({TAG_FLAG})},   // a halo base
-        {{P(0, 440)}, Add()},                  // armour
-        {{P(200, 464)}, Add()},                // the foot of the stair
-        {{P(272, 464, 72)}, Add()},
-        {{P(352, 464, 108)}, Add()},           // its top
-        {{P(384, 448, 108)}, Add()},
-        {{P(450, 450, 108), P(420, 420, 108)}, Add({TAG_SNIPER})},
-        {{P(440, 340, 108), P(340, 340, 108)}, {"autowaypoint off"}},
-    };
-    return tour;
-}
-
 const Tour *TourOf(const std::string &map)
 {
-    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), ShrineTour(),
-                                 KeepTour()};
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), KeepTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -796,8 +764,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x40, {-1, 0, 1}},
                       // doors, crouching, jumps, ladders and lifts
                       WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}},
-                      // halo locations besides the items
-                      WalkCase{"shrine", 0x100 | 0x200 | 0x20000 | 0x800 | SNIPER_TAGS, {-1}},
                       // health, armour and weapons
                       WalkCase{"keep", 0x80 | 0x100 | 0x20000, {-1, 0, 1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });

@@ -1,8 +1,10 @@
 // Gearbox capture the flag end to end: the simulator runs the real plug-in
 // in the stand-in engine on the gearctf level with 8 bots for a shortened
-// match with a fixed seed. The bots answer the team and character menus
-// within seconds and then move, the teams stay even, and a flag is taken.
+// match with a fixed seed, the bots holding fire. The bots answer the team
+// and character menus within seconds and then move, the teams stay even,
+// and a flag is taken.
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,13 @@ class ZorvSimGearbox : public ZorvSimScratch {};
 
 TEST_F(ZorvSimGearbox, BotsJoinTheTeamsAndPlayForTheFlags)
 {
-    std::string report_path = dir_ + "/gearctf.json";
-    // The seed the figures were set on; its bots take a flag with the
-    // chat and logo files installed and without them, whose random draws
-    // make another match of the seed.
+    std::string report_path = dir_ + "/gearctf.json", cfg = dir_ + "/hold_fire.cfg";
+    // The bots hold fire, so that their play for the flags is not cut short
+    // by the fighting in the hall, whose outcome the seed decides.
+    std::ofstream(cfg) << "botdontshoot 1\n";
     ToolRun run = TestRunTool(ZORV_SIM_TOOL_PATH,
                               {"--game", "gearbox", "--map", "gearctf", "--bots", "8", "--seconds", "300", "--seed", "5",
-                               "--report", report_path},
+                               "--cfg", cfg, "--report", report_path},
                               dir_);
     ASSERT_EQ(run.status, 0) << run.err;
     TestJson report;
