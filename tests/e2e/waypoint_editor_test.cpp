@@ -585,9 +585,45 @@ Tour KeepTour()
     return tour;
 }
 
+// Shrine (holywars): the arena's lanes, kept off the jump pad, a waypoint
+// at every item (the armour's tagged by the editor itself), the three halo
+// bases as halo locations, the stair up to the platform, a sniper spot on it.
+Tour ShrineTour()
+{
+    Tour tour;
+    tour.map = "shrine";
+    tour.game = "holywars";
+    tour.stops = {
+        {{P(-420, -420)}, {"autowaypoint on"}},
+        {{P(420, -420), P(420, -290), P(-420, -290), P(-420, -90), P(420, -90), P(420, 90), P(-420, 90),
+          P(-420, 290), P(290, 290), P(290, 360), P(-420, 360)},
+         {}},
+        {{P(-440, -440)}, Add()},              // armour
+        {{P(-320, -128)}, Add()},
+        {{P(-320, -64)}, Add()},
+        {{P(-128, 0)}, Add()},
+        {{P(0, 0)}, Add({TAG_FLAG})},          // a halo base
+        {{P(64, -64)}, Add()},
+        {{P(200, -440)}, Add({TAG_FLAG})},     // a halo base
+        {{P(320, -320)}, Add()},
+        {{P(320, -256)}, Add()},
+        {{P(0, 110)}, Add()},
+        {{P(-300, 90), P(-440, 200)}, Add({TAG_FLAG})},   // a halo base
+        {{P(0, 440)}, Add()},                  // armour
+        {{P(200, 464)}, Add()},                // the foot of the stair
+        {{P(272, 464, 72)}, Add()},
+        {{P(352, 464, 108)}, Add()},           // its top
+        {{P(384, 448, 108)}, Add()},
+        {{P(450, 450, 108), P(420, 420, 108)}, Add({TAG_SNIPER})},
+        {{P(440, 340, 108), P(340, 340, 108)}, {"autowaypoint off"}},
+    };
+    return tour;
+}
+
 const Tour *TourOf(const std::string &map)
 {
-    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), KeepTour()};
+    static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), ShrineTour(),
+                                 KeepTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -764,6 +800,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x40, {-1, 0, 1}},
                       // doors, crouching, jumps, ladders and lifts
                       WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}},
+                      // halo locations besides the items
+                      WalkCase{"shrine", 0x100 | 0x200 | 0x20000 | 0x800 | SNIPER_TAGS, {-1}},
                       // health, armour and weapons
                       WalkCase{"keep", 0x80 | 0x100 | 0x20000, {-1, 0, 1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
