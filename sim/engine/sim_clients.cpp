@@ -311,6 +311,7 @@ SimPlayerInfo SimPlayer(int index)
     info.frags = v.frags;
     info.deadflag = v.deadflag;
     info.team = v.team;
+    info.playerclass = v.playerclass;
     info.flags = v.flags;
     info.waterlevel = v.waterlevel;
     info.movetype = v.movetype;

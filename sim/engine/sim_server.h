@@ -285,6 +285,7 @@ struct SimPlayerInfo {
     float frags;
     int deadflag;
     int team;
+    int playerclass;
     int flags;
     int waterlevel;
     int movetype;

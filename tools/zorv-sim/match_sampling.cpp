@@ -199,6 +199,17 @@ static bool ToolTrackBot(ToolMatch *match, ToolSlot *slot, const SimPlayerInfo &
     return alive && (bot.paused || bot.holding);
 }
 
+// The first time a player in the game, alive, is found 16 units or more
+// from where that life began (a bot that never leaves the selection of
+// team and class stands where it came in).
+static void ToolTrackFirstMove(ToolPlayer *player, ToolSlot *slot, const Vector &origin)
+{
+    if (!slot->alive)
+        slot->life_start = origin;
+    if (player->first_move_seconds < 0.0 && ToolSpace(slot->life_start, origin) >= TOOL_STUCK_DISTANCE)
+        player->first_move_seconds = sim_server.elapsed - player->first_seen;
+}
+
 static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, const SimPlayerInfo &info,
                           bool whole_second)
 {
@@ -206,6 +217,8 @@ static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, co
         std::string name = info.name.empty() ? "#" + std::to_string(info.index) : info.name;
         slot->player = ToolPlayerFind(match, name, info.fake);
         slot->tracked = true;
+        if (match->players[slot->player].first_seen < 0.0)
+            match->players[slot->player].first_seen = sim_server.elapsed;
     }
     bool observing = ToolIsLiving(info) && ToolIsObserver(info);
     bool alive = ToolIsLiving(info) && !observing;
@@ -213,9 +226,11 @@ static void ToolSampleOne(ToolMatch *match, ToolSlots *slots, ToolSlot *slot, co
         match->players[slot->player].frames_observing++;
     if (alive) {
         match->players[slot->player].team = info.team;
+        match->players[slot->player].player_class = info.playerclass;
         float limit = TOOL_TELEPORT_SPEED * sim_server.frame_interval;
         bool teleport = !slot->alive || ToolSpace(slot->last, info.origin) > limit;
         ToolTrackMove(match, slot->player, slot->last, info.origin, teleport);
+        ToolTrackFirstMove(&match->players[slot->player], slot, info.origin);
         match->players[slot->player].frames_alive++;
     }
     if (ToolTrackBot(match, slot, info, alive))

@@ -108,9 +108,13 @@ static std::string ToolJsonPlayer(const ToolMatch &match, const ToolPlayer &play
            ToolJsonField("bot", player.bot ? "true" : "false") +
            ToolJsonField("skill", player.skill > 0 ? std::to_string(player.skill) : "null") +
            ToolJsonField("team", std::to_string(player.team)) +
+           ToolJsonField("player_class", std::to_string(player.player_class)) +
            ToolJsonField("frags", std::to_string(player.frags)) +
            ToolJsonField("deaths", std::to_string(player.deaths)) +
-           ToolJsonField("distance", ToolNumber(player.distance, 1)) + "\n     " + ToolJsonCombat(player) +
+           ToolJsonField("distance", ToolNumber(player.distance, 1)) +
+           ToolJsonField("seconds_to_first_move",
+                         player.first_move_seconds >= 0.0 ? ToolNumber(player.first_move_seconds, 2) : "null") +
+           "\n     " + ToolJsonCombat(player) +
            "\n     " + ToolJsonDoings(player) + "\n     " +
            ToolJsonMovement(match, player, player.reached_count, true) + "}";
 }

@@ -203,6 +203,8 @@ struct ToolPlayer {
     int frags = 0;
     int deaths = 0;
     double distance = 0.0;    // world units walked while alive on the starting level
+    double first_seen = -1.0; // match seconds when the player was first sampled
+    double first_move_seconds = -1.0; // from first_seen to its first move; -1 none yet
     double seconds_stuck = 0.0;
     int frames_alive = 0;     // frames sampled alive
     int frames_paused = 0;    // of those, frames a bot paused or waited at a sniper or defend spot
@@ -216,6 +218,7 @@ struct ToolPlayer {
     std::vector<ToolTrailPoint> trail;
     int colour = 0;           // position in the order players first appeared
     int team = 0;             // the entity's team when last seen in the game, 0 none
+    int player_class = 0;     // the entity's playerclass when last seen in the game
     // Combat, from the game's log and the kills.
     std::map<std::string, int> shots;            // by ToolShotKey: weapon class, "<class>:<mode>" past the primary
     std::map<std::string, int> hits;             // on other players, by weapon class
@@ -412,6 +415,7 @@ struct ToolSlot {
     bool alive = false;     // at the last sample
     Vector last;            // origin at the last sample
     Vector anchor;          // origin at the last whole second
+    Vector life_start;      // origin at the first sample of its present life in the game
     bool alive_since_anchor = false;
     bool excused = false;   // paused or held at some sample since the last whole second
     int ladder = -1;        // the ladder it is in (ToolLadderAt), -1 none
