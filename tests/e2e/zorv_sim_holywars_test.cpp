@@ -1,8 +1,9 @@
 // holywars end to end: the simulator runs the real plug-in in the stand-in
 // engine on the shrine level, a dedicated server with eight bots for 600 s.
 // The bots are in play at once and move, they take the halo (the game plays
-// the halo mode), and every bot answers every vote it is called to, two to
-// five seconds after the call unless it was dead meanwhile.
+// the halo mode) and fight over it only, and every bot answers every vote
+// it is called to, two to five seconds after the call unless it was dead
+// meanwhile.
 #include <map>
 #include <sstream>
 #include <string>
@@ -167,6 +168,57 @@ TEST_P(ZorvSimHolywars, EveryBotAnswersEveryVote)
         for (const std::string &bot : bots)
             EXPECT_EQ(answers[bot], 1) << bot;
     }
+}
+
+// The name of the player a kill line tells died, empty for another line:
+// "<killer> killed <victim>", "<victim> killed themself", "<victim> died",
+// each perhaps followed by " (<weapon>)".
+std::string Victim(const std::string &text)
+{
+    std::string line = text;
+    size_t weapon = line.rfind(" (");
+    if (weapon != std::string::npos && line.back() == ')')
+        line.erase(weapon);
+    for (const char *end : {" killed themself", " died"}) {
+        if (EndsWith(line, end))
+            return line.substr(0, line.size() - std::string(end).size());
+    }
+    size_t killed = line.find(" killed ");
+    return killed == std::string::npos ? std::string() : line.substr(killed + 8);
+}
+
+// In the halo mode a bot that does not hold the halo attacks only its
+// holder: once the holder is dead, nobody hurts anybody until the halo is
+// taken again (the blast that killed the holder aside, in the same frame),
+// and while it is held, its holder is hit.
+TEST_P(ZorvSimHolywars, WithoutAHolderNobodyFights)
+{
+    Run();
+    ASSERT_TRUE(read_) << run_.err;
+    std::string holder;
+    double lost = -1.0;   // when the last holder died
+    int hits_on_holders = 0;
+    for (const LogLine &line : ReadLog(run_.out)) {
+        const std::string &text = line.text;
+        if (EndsWith(text, " took the halo")) {
+            holder = text.substr(0, text.size() - std::string(" took the halo").size());
+            continue;
+        }
+        if (!holder.empty() && Victim(text) == holder) {
+            holder.clear();
+            lost = line.time;
+            continue;
+        }
+        size_t hit = text.find(" hit ");
+        if (hit == std::string::npos || text.find(" with ", hit) == std::string::npos)
+            continue;
+        if (holder.empty()) {
+            EXPECT_LE(line.time, lost + 1e-3) << "with nobody holding the halo: " << text;
+        } else {
+            hits_on_holders += text.compare(hit + 5, holder.size() + 6, holder + " with ") == 0;
+        }
+    }
+    EXPECT_GE(hits_on_holders, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ZorvSimHolywars, ::testing::Range(1, 6),
