@@ -89,6 +89,8 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(item_armor1) \
     X(item_tfgoal) \
     X(info_tfdetect) \
+    X(info_tfgoal) \
+    X(i_t_g) \
     X(func_wall) \
     X(func_wall_toggle) \
     X(func_breakable) \

@@ -342,6 +342,8 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"info_player_start", SIM_KIND_SPAWN},
     {"info_player_teamspawn", SIM_KIND_SPAWN},
     {"item_tfgoal", SIM_KIND_FLAG},
+    {"info_tfgoal", SIM_KIND_TFGOAL},
+    {"i_t_g", SIM_KIND_TFGOAL},
     {"info_tfdetect", SIM_KIND_TFDETECT},
     {"info_ctfdetect", SIM_KIND_CTFDETECT},
     {"info_ctfspawn", SIM_KIND_SPAWN},

@@ -237,11 +237,31 @@ static bool SimGameTfdetectKey(const char *key, const char *value)
     return false;
 }
 
+// tfc's goal keys: the numbers of goals and goal items, the item a goal
+// asks for, and the box of a goal touched ("goal_min", "goal_max").
+static bool SimGameTfGoalKey(SimGameEntity *record, const char *key, const char *value)
+{
+    if (std::strcmp(key, "goal_no") == 0)
+        record->goal_no = SimGameInt(value);
+    else if (std::strcmp(key, "items_allowed") == 0)
+        record->items_allowed = SimGameInt(value);
+    else if (record->kind == SIM_KIND_TFGOAL && std::strcmp(key, "goal_min") == 0)
+        record->edict->v.mins = SimGameVectorKey(value);
+    else if (record->kind == SIM_KIND_TFGOAL && std::strcmp(key, "goal_max") == 0)
+        record->edict->v.maxs = SimGameVectorKey(value);
+    else
+        return false;
+    return true;
+}
+
 // Keys of the module's own kinds.
 static bool SimGameRecordKey(SimGameEntity *record, const char *key, const char *value)
 {
     if (record->kind == SIM_KIND_TFDETECT)
         return SimGameTfdetectKey(key, value);
+    if (sim_game_mode == SIM_GAME_TFC && (record->kind == SIM_KIND_FLAG || record->kind == SIM_KIND_TFGOAL) &&
+        SimGameTfGoalKey(record, key, value))
+        return true;
     bool ctf_flag_key = sim_game_mode == SIM_GAME_GEARBOX && record->kind == SIM_KIND_FLAG;
     if (std::strcmp(key, ctf_flag_key ? "goal_no" : "team_no") == 0)
         record->team_no = SimGameInt(value);
@@ -294,6 +314,22 @@ static void SimGameSpawnItem(SimGameEntity *record)
     SimGameSetBox(entity, Vector(-16, -16, 0), Vector(16, 16, 16));
     SimEng().pfnSetOrigin(entity, entity->v.origin);
     record->home = entity->v.origin;
+}
+
+// A tfc goal is touched in its box: the one its keys give, else one the
+// size of a player's.
+static void SimGameSpawnTfGoal(SimGameEntity *record)
+{
+    edict_t *entity = record->edict;
+    entity->v.solid = SOLID_TRIGGER;
+    entity->v.movetype = MOVETYPE_NONE;
+    Vector mins = entity->v.mins, maxs = entity->v.maxs;
+    if (!(maxs.x > mins.x && maxs.y > mins.y && maxs.z > mins.z)) {
+        mins = Vector(-16, -16, -24);
+        maxs = Vector(16, 16, 32);
+    }
+    SimGameSetBox(entity, mins, maxs);
+    SimEng().pfnSetOrigin(entity, entity->v.origin);
 }
 
 // Brush entities keep the box the engine gives their model.
@@ -349,6 +385,10 @@ int SimGameSpawn(edict_t *entity)
         if (record->kind == SIM_KIND_FLAG && sim_game_mode == SIM_GAME_GEARBOX)
             SimGameGearboxFlagSpawned(record);
         SimGameSpawnItem(record);
+        SimGameListTouchable(record);
+        break;
+    case SIM_KIND_TFGOAL:
+        SimGameSpawnTfGoal(record);
         SimGameListTouchable(record);
         break;
     case SIM_KIND_GRENADE:

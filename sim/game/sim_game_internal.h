@@ -45,6 +45,7 @@ enum SimGameKind {
     SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
     SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
     SIM_KIND_CTFDETECT,    // gearbox info_ctfdetect: the level is played as capture the flag
+    SIM_KIND_TFGOAL,       // tfc info_tfgoal: an area a player touches; with items_allowed, where a flag is captured
 };
 
 // How a fire mode hurts.
@@ -253,6 +254,8 @@ struct SimGameEntity {
     int kind;              // SimGameKind
     int item;              // row of sim_game_items, -1 for none
     int team_no;           // "team_no" of spawn points and flags
+    int goal_no;           // tfc: "goal_no" of goal items and goals
+    int items_allowed;     // tfc info_tfgoal: the goal_no of the item its toucher must carry, 0 none
     float dmg;             // "dmg" of trigger_hurt
     int damage_bits;       // "damagetype" of trigger_hurt
     bool hidden;           // a pickup that waits to come back

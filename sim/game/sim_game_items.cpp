@@ -1,8 +1,9 @@
 // The stand-in game module's frame and the things players touch: pickups
 // that hide (EF_NODRAW) when taken and come back after their delay, volumes
 // that hurt, chargers that give health or armour while used, and the tfc
-// flags that are carried home. Touches are found by the module's own box
-// test each frame, so they work whether or not the engine reports them.
+// flags that are carried to a capture area (or home, on a level without
+// one). Touches are found by the module's own box test each frame, so they
+// work whether or not the engine reports them.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -166,8 +167,42 @@ static SimGameEntity *SimGameCarried(const SimGamePlayer *player)
     return nullptr;
 }
 
-// A flag is taken by its team_no's players (anyone when 0); a carrier who
-// touches a flag of the other side standing at home captures.
+// True when the level has tfc capture areas: goals that ask for an item.
+static bool SimGameLevelHasCaptureGoals()
+{
+    for (int i = 0; i < sim_game_touchable_count; i++) {
+        const SimGameEntity *record = SimGameTouchable(i);
+        if (record && record->kind == SIM_KIND_TFGOAL && record->items_allowed > 0)
+            return true;
+    }
+    return false;
+}
+
+static void SimGameCapture(SimGamePlayer *player, SimGameEntity *carried)
+{
+    player->edict->v.frags += SIM_GAME_CAPTURE_FRAGS;
+    SimGameFlagHome(carried);
+    SimGameNotice("%.40s captured a flag!\n", player);
+}
+
+// A tfc goal that asks for an item is a capture area: a player of its
+// team_no (any team when 0) who carries the goal item of that goal_no
+// captures it there, wherever the player's own flag is, and the item goes
+// home.
+static void SimGameGoalTouch(SimGamePlayer *player, SimGameEntity *goal)
+{
+    if (sim_game_mode != SIM_GAME_TFC || goal->items_allowed <= 0)
+        return;
+    if (goal->team_no != 0 && goal->team_no != player->team)
+        return;
+    SimGameEntity *carried = SimGameCarried(player);
+    if (carried && carried->goal_no == goal->items_allowed)
+        SimGameCapture(player, carried);
+}
+
+// A flag is taken by its team_no's players (anyone when 0). On a level
+// without capture areas a carrier who touches a flag of the other side
+// standing at home captures.
 static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
 {
     if (sim_game_mode == SIM_GAME_GEARBOX && !flag->carrier) {
@@ -187,11 +222,9 @@ static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
         return;
     }
     SimGameEntity *carried = SimGameCarried(player);
-    if (!carried || flag->away)
+    if (!carried || flag->away || SimGameLevelHasCaptureGoals())
         return;
-    player->edict->v.frags += SIM_GAME_CAPTURE_FRAGS;
-    SimGameFlagHome(carried);
-    SimGameNotice("%.40s captured a flag!\n", player);
+    SimGameCapture(player, carried);
 }
 
 SimGameEntity *SimGameCarriedFlag(const SimGamePlayer *player) { return SimGameCarried(player); }
@@ -220,6 +253,8 @@ static void SimGameTouchRecord(SimGamePlayer *player, SimGameEntity *record)
         SimGameFlagTouch(player, record);
     else if (record->kind == SIM_KIND_HURT)
         SimGameHurt(player, record);
+    else if (record->kind == SIM_KIND_TFGOAL)
+        SimGameGoalTouch(player, record);
 }
 
 static void SimGamePlayerTouches(SimGamePlayer *player)
