@@ -27,21 +27,32 @@ alone for comparison, and checks:
     module's own sv_maxspeed) each cover at least 500 units in 60 s of game
     time, and none stays pressed against a wall: in no 8 s does a bot cover
     less than a fifth of the way its moves asked for.
- 8. valve and dmc: four bots on the first level for 180 s of game time
+ 8. four bots on the first level for 180 s of game time
     pick up the level's weapons and kill each other (the engine's status
     frags and the module's death notices in its log agree), nobody is
     killed by a teammate, by the world with a weapon, or with a weapon its
     killer did not hold.
+ 9. every module: in that same fight, with the project's sample chat and
+    logo files installed (and a decal file holding the logos), the bots
+    pick up weapons and items of the level, as the module's own pickup
+    messages show (the engine's trace of the messages it is handed); they
+    say chat lines, which reach every player as the module's "SayText";
+    and they spray logos: the engine is handed, after the lookup of a
+    logo's decal, a world-decal temporary entity with the index the engine
+    gave, and complains about no message (a temporary entity too long,
+    empty or overflowing, a sound not precached).
 
 See the README's section on the real-engine check for the options.
 """
 
 import argparse
 import concurrent.futures
+import difflib
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -80,15 +91,14 @@ WALKERS = ["Walker1", "Walker2", "Walker3", "Walker4"]
 MOVEMENT_UNITS, MOVEMENT_SECONDS = 500.0, 60.0
 PRESSED_SECONDS, PRESSED_ASKED, PRESSED_SHARE = 8.0, 300.0, 1.0 / 5.0
 SAMPLE_SECONDS = 0.25
-# Check 8: the fighters of cfg/fight_ZORV_bot.cfg on the first level of
-# these modules, watched for FIGHT_SECONDS of game time from the moment all
+# Check 8: the fighters of cfg/fight_ZORV_bot.cfg on the first level,
+# watched for FIGHT_SECONDS of game time from the moment all
 # are in. A kill's weapon counts as held by its killer when one of the
 # killer's states from HELD_BEFORE game seconds before the kill to
 # HELD_AFTER after it holds that weapon: a rocket or a grenade outlives its
 # shooter's life, and the record learns of a pickup up to a second late.
 # Among the level's weapons, at least PICKED_SHARE are picked up by some
 # fighter; at least FIGHT_SCORERS fighters score.
-FIGHT_GAMES = ("valve", "dmc")
 FIGHTERS = ["Fighter1", "Fighter2", "Fighter3", "Fighter4"]
 FIGHT_SECONDS = 180.0
 HELD_BEFORE, HELD_AFTER = 6.0, 2.0
@@ -98,8 +108,19 @@ UNSEEN_KILLS = 2
 PICKED_SHARE = 0.5
 FIGHT_SCORERS = 2
 # The modules' own scoring: a death by oneself costs a frag; one by the
-# world costs the victim a frag in dmc, and in valve takes it off the world.
-WORLD_DEATH_COSTS_FRAG = {"valve": False, "dmc": True}
+# world costs the victim a frag in dmc, and in valve and gearbox takes it
+# off the world.
+WORLD_DEATH_COSTS_FRAG = {"valve": False, "gearbox": False, "dmc": True}
+# Check 9: the project's sample chat and logo files, as the simulator
+# installs them, and a decal file with one decal of the game and one logo
+# of its own beside the logo file's names (the plug-in takes a decal file's
+# lumps named "{__..." or "__..." as logos). At least PICKED_SHARE of the
+# level's weapons and one of its items are picked up; at least CHAT_LINES
+# lines are said and LOGOS_SPRAYED logos sprayed in each fight.
+SAMPLES = os.path.join(ROOT, "tools", "zorv-sim", "samples")
+DECAL_LUMPS = ["{blood1", "{__lambda"]
+CHAT_LINES, LOGOS_SPRAYED = 1, 1
+GDB_WATCH = os.path.join(HERE, "decal_watch.py")
 
 
 # -- expected values ---------------------------------------------------------
@@ -353,12 +374,12 @@ class Case:
         self.level_lock = threading.Lock()
         self.warnings = {}
 
-    def start(self, scenario, plugin, files=None, level=LEVEL1):
+    def start(self, scenario, plugin, files=None, level=LEVEL1, **more):
         folder = os.path.join(self.folder, scenario)
         enginelib.lay_out(folder, self.opts.engine, self.game, self.arch,
                           self.opts.plugin[self.arch] if plugin else None, files)
         return Server(folder, self.game, self.arch, level, self.opts.timescale, self.opts.gdb,
-                      os.path.join(self.folder, scenario + ".log"), BUDGET[scenario])
+                      os.path.join(self.folder, scenario + ".log"), BUDGET[scenario], **more)
 
     # -- check 1: the level script, with the module alone and with the plug-in
 
@@ -726,16 +747,22 @@ class Case:
 
         run_guarded(res, server, where, body)
 
-    # -- check 8: bots fight ---------------------------------------------
+    # -- checks 8 and 9: bots fight, pick up, talk and spray ---------------
 
     def fight_script(self):
         """Four bots on the first level, free to walk and to fight, with the
         module's log echoed on the console (its death notices among it) and
-        written to no file. Their states are read from the start on, so that
-        every kill has its killer's weapons before and after it."""
+        written to no file, the chat and logo files installed, the engine
+        tracing the game's user messages and, under gdb, the messages
+        after a logo's decal lookup. Their states are read from the start
+        on, so that every kill has its killer's weapons before and after
+        it."""
         res = self.res
-        files = {"ZORV_bot.cfg": command_file("fight_ZORV_bot.cfg", self.game)}
-        server = self.start("fight", True, files)
+        files, logos = play_files()
+        files["ZORV_bot.cfg"] = command_file("fight_ZORV_bot.cfg", self.game)
+        server = self.start("fight", True, files, extra=["+sv_trace_messages", "1"],
+                            gdb_script=GDB_WATCH if self.opts.gdb else None,
+                            env={"ENGINE_TEST_LOGOS": "/".join(logos)})
         where = "fight"
 
         def body():
@@ -745,14 +772,18 @@ class Case:
                 server.send(command)
             server.wait_for(r"^Server logging data to console", server.wall(2), start, "the log on the console")
             classes = {e[1] for e in server.entities()}
-            level_weapons = sorted(c for c in KILL_WEAPONS[self.game] if c in classes)
             teamplay = server.cvar("mp_teamplay")
             samples = sample_fight(server, FIGHTERS, 5 + 2 * len(FIGHTERS) + 15, FIGHT_SECONDS)
-            status_at = server.mark()
+            asked_at = server.mark()
             rows = bots_in_status(server.status())
+            # The game runs on until the engine prints the table: the
+            # notices count up to its head.
+            status_at = server.find_at(r"^# score ping", asked_at)[0][0]
+            level_weapons = sorted(c for c in KILL_WEAPONS[self.game] if c in classes)
             notices = read_death_notices(server, start, status_at)
             deaths = len([i for i, _ in server.find_at(r"Firing: \(game_playerdie\)", start) if i < status_at])
             judge_fight(res, self.game, samples, rows, notices, deaths, level_weapons, teamplay)
+            judge_play(res, self.game, server, status_at, classes, logos, self.opts.gdb)
             check_fake_flag(res, server, where)
             finish(res, server, where)
             self.check_run_warnings(server, where)
@@ -977,12 +1008,17 @@ def judge_fight(res, game, samples, rows, notices, deaths, level_weapons, teampl
     res.add(8, "each fighter's status frags are its kills less its deaths by itself%s in the death notices"
             % (" or the world" if WORLD_DEATH_COSTS_FRAG[game] else ""), not wrong, wrong)
 
-    # Nobody is killed by a teammate: no notice names two of one team, and
-    # every death has its notice (in team play the module logs none for a
-    # kill by a teammate).
-    mates = [n for n in kills if n["killer"] != n["victim"] and n["killer_team"] == n["victim_team"]]
-    res.add(8, "no bot was killed by a teammate (mp_teamplay %s; %d kills, each killer's team field other than its "
-            "victim's; %d deaths, %d death notices)" % (teamplay, len(kills), deaths, len(notices)),
+    # Nobody is killed by a teammate: in team play no notice names two of
+    # one team, and every death has its notice (in team play the module
+    # logs none for a kill by a teammate). Without team play there are no
+    # teams: the team field holds the user id, which the module asks the
+    # engine for through the plug-in, and which the plug-in answers with 0
+    # for every bot in gearbox.
+    in_teams = teamplay not in ("", "0")
+    mates = [n for n in kills if in_teams and n["killer"] != n["victim"] and n["killer_team"] == n["victim_team"]]
+    res.add(8, "no bot was killed by a teammate (mp_teamplay %s; %d kills%s; %d deaths, %d death notices)"
+            % (teamplay, len(kills), ", each killer's team field other than its victim's" if in_teams else "",
+               deaths, len(notices)),
             not mates and deaths == len(notices),
             ["    %s (team %s) killed %s (team %s) with %s" % (n["killer"], n["killer_team"], n["victim"],
                                                               n["victim_team"], n["weapon"]) for n in mates] +
@@ -1014,6 +1050,262 @@ def judge_fight(res, game, samples, rows, notices, deaths, level_weapons, teampl
     res.add(8, "every kill was made with a weapon its killer held (%d kills; %d by a killer that died before its "
             "state was read, at most %d)" % (len(kills), len(unseen), UNSEEN_KILLS),
             not unheld and len(unseen) <= UNSEEN_KILLS, unheld + unseen)
+
+
+# -- check 9: pickups, chat and logos ----------------------------------------
+
+def decal_file(names):
+    """A decal file (WAD3) whose directory holds these lump names; the
+    engine and the plug-in read only the names."""
+    header = 12
+    out = b"WAD3" + struct.pack("<ii", len(names), header)
+    for name in names:
+        # position, disk size, size (no data); type (a mip texture), compression, padding
+        out += struct.pack("<iiiBBh", header, 0, 0, 0x43, 0, 0) + name.encode()[:15].ljust(16, b"\0")
+    return out
+
+
+def play_files():
+    """The sample chat and logo files and a decal file, by their place in
+    the game folder, and the names the plug-in may take as logos."""
+    with open(os.path.join(SAMPLES, "ZORV_bot_chat.txt")) as f:
+        chat = f.read()
+    with open(os.path.join(SAMPLES, "ZORV_bot_logo.cfg")) as f:
+        logo = f.read()
+    named = [ln[:15] for ln in logo.splitlines() if ln]
+    files = {"ZORV_bot_chat.txt": chat, "ZORV_bot_logo.cfg": logo, "decals.wad": decal_file(DECAL_LUMPS + named)}
+    logos = [n for n in DECAL_LUMPS if n.startswith(("{__", "__"))] + named
+    return files, logos
+
+
+def chat_entries():
+    """The sample chat file's entries by section (chat, taunt, whine)."""
+    out, section = {}, None
+    with open(os.path.join(SAMPLES, "ZORV_bot_chat.txt")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            m = re.fullmatch(r"\[bot_(chat|taunt|whine)\]", line)
+            if m:
+                section = m.group(1)
+            elif section and line:
+                out.setdefault(section, []).append(line[1:] if line.startswith("!") else line)
+    return out
+
+
+TRACE_BEGIN = re.compile(r"^pfnMessageBegin\( (-?\d+), (\S+) \)$")
+TRACE_WRITE = re.compile(r"^\tpfnWrite(\w+)\( (.*)$")
+
+
+def traced_messages(server, end):
+    """The game's user messages as the engine traced them (sv_trace_messages)
+    up to console line end: dicts line, dest, name, args (the values as
+    printed, strings without their trailing newline)."""
+    lines = server.context(end, end, 0)
+    out, cur, i = [], None, 0
+    while i < len(lines):
+        line = lines[i]
+        m = TRACE_BEGIN.match(line)
+        w = TRACE_WRITE.match(line) if cur is not None else None
+        if m:
+            cur = {"line": i, "dest": int(m.group(1)), "name": m.group(2), "args": []}
+        elif w:
+            value = w.group(2)
+            # A string that ends in a newline closes on the next line.
+            while not value.endswith(" )") and i + 1 < len(lines) and not TRACE_BEGIN.match(lines[i + 1]):
+                i += 1
+                value += "\n" + lines[i]
+            value = value[:-2] if value.endswith(" )") else value
+            cur["args"].append(value.rstrip("\n").lstrip("\x02") if w.group(1) == "String" else value)
+        elif line == "pfnMessageEnd()" and cur is not None:
+            out.append(cur)
+            cur = None
+        i += 1
+    return out
+
+
+GDB_LINE = re.compile(r"^engine-test-gdb: (.*)$")
+
+
+def logo_messages(server, end, logos):
+    """The engine's answers to lookups of the logos' decals and the messages
+    it was handed until the function that asked returned, from the gdb
+    watch: dicts name, index, line, writes (list of (kind, value), the
+    messages' begins, writes and ends in their order), complaint (the
+    engine's error line right after a message's end, if any)."""
+    wanted = {n.lower() for n in logos}
+    out, cur = [], None
+    for i, m in server.find_at(GDB_LINE.pattern):
+        if i >= end:
+            break
+        text = m.group(1)
+        d = re.fullmatch(r'decal "(.*)" index (-?\d+|\?)', text)
+        if d:
+            cur = None
+            if d.group(1).lower() in wanted:
+                cur = {"name": d.group(1), "index": d.group(2), "line": i, "writes": [], "complaint": None}
+                out.append(cur)
+        elif cur is not None:
+            kind, _, value = text.partition(" ")
+            if kind == "return":
+                cur = None
+                continue
+            cur["writes"].append((kind, value))
+            if kind == "end":
+                bad = message_complaints(server, i + 4, i + 1)
+                cur["complaint"] = cur["complaint"] or (bad[0] if bad else None)
+    return out
+
+
+def is_logo_decal(record):
+    """The message after a logo's lookup is a world decal (TE_WORLDDECAL, or
+    TE_WORLDDECALHIGH for an index from 256 on) at a place, with the index
+    the engine answered."""
+    w = record["writes"]
+    if record["index"] in ("?", "-1") or len(w) != 7 or w[0][0] != "begin" or w[-1][0] != "end":
+        return False
+    index = int(record["index"])
+    kinds = [k for k, _ in w[1:-1]]
+    return (w[0][1].split()[1:] == ["23"] and kinds == ["byte", "coord", "coord", "coord", "byte"] and
+            int(w[1][1]) == (116 if index < 256 else 117) and int(w[5][1]) == index % 256)
+
+
+# dmc's item bits (the module's IT_ values): its weapons are in
+# kill_weapons.txt; these are the armours and power-ups.
+DMC_ITEM_BITS = {13: "item_armor1", 14: "item_armor2", 15: "item_armor3", 19: "item_artifact_invisibility",
+                 20: "item_artifact_invulnerability", 22: "item_artifact_super_damage"}
+# dmc's notices of a pickup (TextMsg to the player) and what gave them.
+DMC_NOTICES = {"#Get_Health": "item_health", "#You_Get_": "item_backpack", "#Additional_Health": "item_backpack"}
+
+
+def pickups_of(game, messages):
+    """What the module told the players they picked up: counts by class
+    (weapons, items) and, in valve and gearbox, ammunition by the weapons
+    it is for. dmc tells a player the items it holds as a set of bits
+    whenever they change: there a weapon or armour of the level counts once
+    for each such message that shows it held (a player spawns without
+    them), and its health kits and dropped backpacks by their notices."""
+    classes, ammo = {}, {}
+    weapon_ids, ammo_of = {}, {}
+    for m in messages:
+        if m["name"] == "WeaponList" and len(m["args"]) >= 8:
+            weapon_ids[m["args"][7]] = m["args"][0]
+            for a in (m["args"][1], m["args"][3]):
+                if a not in ("255", "-1"):
+                    ammo_of.setdefault(a, set()).add(m["args"][0])
+    dmc_bits = {w["id"]: c for c, w in KILL_WEAPONS["dmc"].items()}
+    dmc_bits.update({1 << b: c for b, c in DMC_ITEM_BITS.items()})
+    for m in messages:
+        if m["dest"] != 1 or not m["args"]:
+            continue
+        if m["name"] == "WeapPickup":
+            c = weapon_ids.get(m["args"][0], "weapon id %s" % m["args"][0])
+            classes[c] = classes.get(c, 0) + 1
+        elif m["name"] == "ItemPickup":
+            classes[m["args"][0]] = classes.get(m["args"][0], 0) + 1
+        elif m["name"] == "AmmoPickup":
+            a = "/".join(sorted(ammo_of.get(m["args"][0], {"ammo %s" % m["args"][0]})))
+            ammo[a] = ammo.get(a, 0) + 1
+        elif m["name"] == "QItems" and game == "dmc":
+            bits = int(m["args"][0]) & 0xFFFFFFFF
+            for bit, c in dmc_bits.items():
+                if bits & bit:
+                    classes[c] = classes.get(c, 0) + 1
+        elif m["name"] == "TextMsg" and game == "dmc" and len(m["args"]) >= 2:
+            for notice, c in DMC_NOTICES.items():
+                if m["args"][1].startswith(notice):
+                    classes[c] = classes.get(c, 0) + 1
+    return classes, ammo
+
+
+def said_lines(server, end, names):
+    """The lines the bots said as the server console shows them ("name:
+    text"), with the console line index."""
+    rx = re.compile(r"^\x02?(%s): (.*)$" % "|".join(re.escape(n) for n in names))
+    return [(i, m.group(1), m.group(2)) for i, m in server.find_at(rx.pattern) if i < end]
+
+
+def chat_kind(text, entries, names):
+    """The chat file's section the line most resembles (its names put back
+    as %n), or "unknown"."""
+    plain = text.lower()
+    for n in names:
+        plain = plain.replace(n.lower(), "%n")
+    best, kind = 0.0, "unknown"
+    for section, lines in entries.items():
+        for entry in lines:
+            ratio = difflib.SequenceMatcher(None, plain, entry.lower().replace("%r", "%n")).ratio()
+            if ratio > best:
+                best, kind = ratio, section
+    return kind if best >= 0.6 else "unknown"
+
+
+def message_complaints(server, end, start=0):
+    """The engine's complaints about a message the game library handed it
+    or a sound it played, from console line start to end, less the
+    expected ones."""
+    bad = []
+    for line in server.find(r"^(Error|Warning):.*(pfnMessage|temp_entity|multicast|SV_StartSound|SV_BuildSoundMsg|"
+                            r"precache)", start, end):
+        if not any(b.search(line) for b in BENIGN):
+            bad.append(line)
+    return bad
+
+
+def judge_play(res, game, server, end, classes, logos, use_gdb):
+    """Check 9 from the console up to line end: the module's pickup
+    messages, the lines said, the logo messages the engine was handed."""
+    messages = traced_messages(server, end)
+    picked, ammo = pickups_of(game, messages)
+    level_weapons = sorted(c for c in classes if c.startswith("weapon_"))
+    level_items = sorted(c for c in classes if c.startswith("item_"))
+    got_weapons = [c for c in level_weapons if picked.get(c)]
+    got_items = [c for c in level_items if picked.get(c)]
+    need = max(1, int(len(level_weapons) * PICKED_SHARE + 0.999))
+    res.add(9, "the module's pickup messages: %d of the level's %d weapons (at least %d) and %d of its %d items "
+            "(at least 1) picked up; by class: %s; ammunition by the weapons it is for: %s"
+            % (len(got_weapons), len(level_weapons), need, len(got_items), len(level_items), show_counts(picked),
+               show_counts(ammo)),
+            len(got_weapons) >= need and got_items,
+            ["    %d user messages traced; never picked up: %s" % (
+                len(messages), ", ".join(sorted(set(level_weapons + level_items) - set(picked))))])
+
+    names = FIGHTERS
+    said = said_lines(server, end, names)
+    say_texts = {}
+    for m in messages:
+        if m["name"] == "SayText" and len(m["args"]) >= 2:
+            say_texts[m["args"][1]] = say_texts.get(m["args"][1], 0) + 1
+    entries = chat_entries()
+    kinds = count_by(chat_kind(text, entries, names) for _, _, text in said)
+    unsent = ["    %s said %r, which reached no player as SayText" % (who, text)
+              for _, who, text in said if not say_texts.get("%s: %s" % (who, text))]
+    res.add(9, "the bots said %d lines (at least %d), each reaching the players as SayText: %s; %s"
+            % (len(said), CHAT_LINES, show_counts(kinds), show_counts(count_by(who for _, who, _ in said))),
+            len(said) >= CHAT_LINES and not unsent,
+            unsent + ["    | %s: %s" % (who, text) for _, who, text in said[:12]])
+
+    # A lookup without a message is a spray whose view met no wall of the
+    # level (a player, say): the plug-in sends nothing then.
+    records = logo_messages(server, end, logos)
+    sprayed = [r for r in records if is_logo_decal(r)]
+    wrong = [r for r in records if r["writes"] and not is_logo_decal(r)]
+    complained = [r for r in sprayed if r["complaint"]]
+    unknown = [r for r in records if r["index"] in ("-1", "?")]
+    res.add(9, "logos sprayed: %d world-decal messages the engine was handed after a logo's decal lookup (at least "
+            "%d), by logo: %s; lookups followed by no message: %d, by another message: %d; lookups the engine "
+            "answered with no decal: %d"
+            % (len(sprayed), LOGOS_SPRAYED, show_counts(count_by(r["name"] for r in sprayed)),
+               sum(1 for r in records if not r["writes"]), len(wrong), len(unknown)),
+            use_gdb and len(sprayed) >= LOGOS_SPRAYED and not wrong and not complained and not unknown,
+            (["    the logos are watched through gdb, which this run goes without"] if not use_gdb else []) +
+            ["    after the lookup of %s (index %s): %s%s" % (
+                r["name"], r["index"], "; ".join("%s %s" % kv for kv in r["writes"][:12]) +
+                ("; ... %d more" % (len(r["writes"]) - 12) if len(r["writes"]) > 12 else ""),
+                ("; the engine: " + r["complaint"]) if r["complaint"] else "") for r in wrong + complained][:12])
+
+    bad = message_complaints(server, end)
+    res.add(9, "the engine complained about no message or sound (%d user messages, %d logo messages)"
+            % (len(messages), len(sprayed)), not bad, ["    | " + ln for ln in sorted(set(bad))[:12]])
 
 
 # -- building what is needed ---------------------------------------------------
@@ -1113,12 +1405,11 @@ def main():
         jobs += [lambda c=c: c.level_script(False), lambda c=c: c.level_script(True)]
     for c in cases:
         # The fights next: they run longest.
-        if c.game in FIGHT_GAMES:
-            jobs.append(c.fight_script)
+        jobs.append(c.fight_script)
     for c in cases:
         jobs += [c.change_script, c.join_script, c.movement_script, c.load_error_script, c.check_exports]
     workers = opts.jobs or min(len(jobs), 2 * processors())
-    servers = sum(6 + (c.game in FIGHT_GAMES) for c in cases)
+    servers = 7 * len(cases)
     print("engine-test: %d servers for %s, up to %d at once, game time x%d (work folder %s)"
           % (servers, ", ".join(c.name for c in cases), workers, opts.timescale, opts.work), flush=True)
 

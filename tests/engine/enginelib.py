@@ -86,20 +86,24 @@ def lay_out(folder, engine_out, game, arch, plugin=None, files=None):
         f.write('gamedll_linux "%s"\n' % gamedll)
         f.write('type "multiplayer_only"\n')
         f.write('mpentity "info_player_deathmatch"\n')
-    for rel, text in (files or {}).items():
+    for rel, data in (files or {}).items():
         path = os.path.join(gamedir, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write(text)
+        with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
     return gamedir
 
 
 class Server:
     """One running dedicated server."""
 
-    def __init__(self, folder, game, arch, level, timescale, use_gdb, log_path, budget=600):
+    def __init__(self, folder, game, arch, level, timescale, use_gdb, log_path, budget=600, extra=None,
+                 gdb_script=None, env=None):
         """budget: wall seconds the server may run in all; past them every
-        wait fails at once, so that a server that crawls is given up."""
+        wait fails at once, so that a server that crawls is given up.
+        extra: more command-line words for the engine, before the level;
+        gdb_script: a Python file gdb loads before it starts the engine;
+        env: more environment variables (gdb's too)."""
         self.folder = folder
         self.end_by = time.monotonic() + budget
         self.budget = budget
@@ -115,7 +119,7 @@ class Server:
         self.log = open(log_path, "w")
         args = ["./xash", "-dev", "2", "-game", game, "-ip", "127.0.0.1", "-port", str(self.port),
                 "+maxplayers", str(MAX_PLAYERS), "+sv_lan", "1", "+sv_hibernate_when_empty", "0"] + \
-            self.speed_commands(timescale) + ["+map", level]
+            self.speed_commands(timescale) + list(extra or []) + ["+map", level]
         self.use_gdb = use_gdb
         if use_gdb:
             args = ["gdb", "-batch", "-nx", "-q",
@@ -126,12 +130,13 @@ class Server:
                     "-ex", "handle SIGINT nostop noprint nopass",
                     "-ex", "handle SIGTRAP nostop noprint nopass",
                     "-ex", "handle SIGUSR1 nostop noprint pass",
-                    "-ex", "handle SIGUSR2 nostop noprint pass",
+                    "-ex", "handle SIGUSR2 nostop noprint pass"] + \
+                (["-x", gdb_script] if gdb_script else []) + [
                     "-ex", "run",
                     "-ex", "echo ENGINE-TEST-BACKTRACE\\n",
                     "-ex", "thread apply all bt",
                     "--args"] + args
-        env = dict(os.environ, XASH3D_BASEDIR=folder)
+        env = dict(os.environ, XASH3D_BASEDIR=folder, **(env or {}))
         self.proc = subprocess.Popen(args, cwd=folder, env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                      start_new_session=True)
