@@ -124,6 +124,9 @@ constexpr int SIM_GAME_CALL_MEMBER = 1400;      // the export with a C++ name
     X(weapon_grenade) \
     X(weapon_gacves) \
     X(item_ctfflag) \
+    X(capture_point) \
+    X(info_player_attacker) \
+    X(info_player_defender) \
     X(weapon_pipewrench) \
     X(weapon_eagle) \
     X(weapon_sniperrifle) \

@@ -66,6 +66,25 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_EXPLOSIVE, 1, 120.0f, 1, 0.0f, 8192.0f, 160.0f, 0.8f, SIM_DMG_BLAST, "rocket"}, SIM_NO_FIRE},
     {SIM_GAME_DMC, 8, "weapon_lightning", 8, 0, "cells", nullptr, -1, 15, 0.0f, 0, nullptr,
      {SIM_ATTACK_HELD, 1, 30.0f, 1, 0.0f, 600.0f, 0.0f, 0.1f, SIM_DMG_SHOCK, "lightning"}, SIM_NO_FIRE},
+    // frontline: the pistols, shotguns, submachine guns, rifles and the
+    // heavy machine gun its weapon menus offer, every one a bullet gun.
+#define SIM_FL_GUN(id, name, slot, position, ammo, clip, damage, pellets, spread, delay) \
+    {SIM_GAME_FRONTLINE, id, name, slot, position, ammo, nullptr, clip, clip, 2.5f, 0, nullptr, \
+     {SIM_ATTACK_BULLETS, 1, damage, pellets, spread, 8192.0f, 0.0f, delay, SIM_DMG_BULLET, nullptr}, SIM_NO_FIRE}
+    SIM_FL_GUN(26, "weapon_mk23", 1, 0, "45acp", 12, 20.0f, 1, 0.02f, 0.3f),
+    SIM_FL_GUN(23, "weapon_beretta", 1, 1, "9mm", 15, 16.0f, 1, 0.02f, 0.25f),
+    SIM_FL_GUN(22, "weapon_spas12", 2, 0, "buckshot", 8, 8.0f, 6, 0.08f, 0.9f),
+    SIM_FL_GUN(11, "weapon_rs202m2", 2, 1, "buckshot", 6, 9.0f, 6, 0.08f, 1.0f),
+    SIM_FL_GUN(20, "weapon_mp5a2", 3, 0, "9mm", 30, 10.0f, 1, 0.04f, 0.08f),
+    SIM_FL_GUN(16, "weapon_mp5sd", 3, 1, "9mm", 30, 9.0f, 1, 0.04f, 0.08f),
+    SIM_FL_GUN(25, "weapon_mac10", 3, 2, "45acp", 30, 9.0f, 1, 0.06f, 0.07f),
+    SIM_FL_GUN(21, "weapon_ump45", 3, 3, "45acp", 25, 12.0f, 1, 0.04f, 0.1f),
+    SIM_FL_GUN(27, "weapon_msg90", 4, 0, "762", 5, 60.0f, 1, 0.0f, 1.2f),
+    SIM_FL_GUN(9, "weapon_sako", 4, 1, "762", 5, 70.0f, 1, 0.0f, 1.5f),
+    SIM_FL_GUN(17, "weapon_m4", 4, 2, "556", 30, 14.0f, 1, 0.03f, 0.1f),
+    SIM_FL_GUN(28, "weapon_famas", 4, 3, "556", 25, 14.0f, 1, 0.03f, 0.09f),
+    SIM_FL_GUN(10, "weapon_ak5", 4, 4, "556", 30, 15.0f, 1, 0.03f, 0.1f),
+    SIM_FL_GUN(29, "weapon_hk21", 5, 0, "556", 100, 15.0f, 1, 0.05f, 0.1f),
     // tfc: no clips, every gun shoots from the store.
     {SIM_GAME_TFC, 5, "tf_weapon_axe", 0, 0, nullptr, nullptr, -1, 0, 0.0f, 0, nullptr, SIM_MELEE(25.0f, 0.4f),
      SIM_NO_FIRE},
@@ -175,6 +194,7 @@ const SimGameWeapon sim_game_weapons[] = {
      {SIM_ATTACK_BULLETS, 1, 70.0f, 1, 0.0f, 8192.0f, 0.0f, 1.0f, SIM_DMG_ENERGYBEAM, nullptr}, SIM_NO_FIRE},
 };
 const int sim_game_weapon_count = sizeof(sim_game_weapons) / sizeof(sim_game_weapons[0]);
+#undef SIM_FL_GUN
 
 #undef SIM_NO_FIRE
 #undef SIM_MELEE
@@ -194,6 +214,8 @@ const SimGameAmmo sim_game_ammo[] = {
     {SIM_GAME_VELMORA, 4, "762", 30},     {SIM_GAME_VELMORA, 5, "energy", 100}, {SIM_GAME_VELMORA, 6, "rockets", 5},
     {SIM_GAME_VELMORA, 7, "lances", 15},  {SIM_GAME_VELMORA, 8, "grubbins", 10},
     {SIM_GAME_VELMORA, 9, "Hand Grenade", 10}, {SIM_GAME_VELMORA, 10, "gacves", 10},
+    {SIM_GAME_FRONTLINE, 1, "9mm", 150},  {SIM_GAME_FRONTLINE, 2, "45acp", 120}, {SIM_GAME_FRONTLINE, 3, "buckshot", 40},
+    {SIM_GAME_FRONTLINE, 4, "556", 300},  {SIM_GAME_FRONTLINE, 5, "762", 30},
     {SIM_GAME_HOLYWARS, 1, "shells", 50}, {SIM_GAME_HOLYWARS, 2, "bullets", 200}, {SIM_GAME_HOLYWARS, 3, "slugs", 25},
     {SIM_GAME_HOLYWARS, 4, "rockets", 25},
 };
@@ -331,7 +353,7 @@ const int sim_game_class_count = sizeof(sim_game_classes) / sizeof(sim_game_clas
 const SimGameMessageName sim_game_messages[SIM_MSG_COUNT] = {
     {"WeaponList", -1}, {"CurWeapon", 3}, {"AmmoX", 2},     {"AmmoPickup", 2}, {"WeapPickup", 1}, {"Damage", 12},
     {"DeathMsg", -1},   {"ScreenFade", 10}, {"SayText", -1}, {"TextMsg", -1},   {"VGUIMenu", 1},
-    {"SecAmmoVal", 2},
+    {"SecAmmoVal", 2},  {"WarmUp", 1},      {"WinMessage", -1}, {"HideWeapon", 1},
 };
 
 // Pickup classes are found in sim_game_items; these are the others.
@@ -350,6 +372,9 @@ const SimGameClassKind sim_game_class_kinds[] = {
     {"item_ctfflag", SIM_KIND_FLAG},
     {"info_player_vessik", SIM_KIND_SPAWN},
     {"info_player_haldar", SIM_KIND_SPAWN},
+    {"capture_point", SIM_KIND_CAPTURE},
+    {"info_player_attacker", SIM_KIND_SPAWN},
+    {"info_player_defender", SIM_KIND_SPAWN},
     {"func_wall", SIM_KIND_BRUSH},
     {"func_wall_toggle", SIM_KIND_BRUSH},
     {"func_breakable", SIM_KIND_BRUSH},

@@ -31,8 +31,8 @@ static const char *const sim_ctf_characters[2][SIM_CTF_CHARACTERS] = {
 
 bool SimGameTeamGame()
 {
-    return sim_game_mode == SIM_GAME_TFC || sim_game_mode == SIM_GAME_VELMORA ||
-           (sim_game_mode == SIM_GAME_GEARBOX && sim_game_ctf);
+    return sim_game_mode == SIM_GAME_TFC || sim_game_mode == SIM_GAME_FRONTLINE ||
+           sim_game_mode == SIM_GAME_VELMORA || (sim_game_mode == SIM_GAME_GEARBOX && sim_game_ctf);
 }
 
 static int SimGameCtfNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }

@@ -45,6 +45,7 @@ enum SimGameKind {
     SIM_KIND_BUILDING,     // tfc building_sentrygun, building_dispenser (sim_game_tfc.cpp)
     SIM_KIND_TFC_GRENADE,  // a tfc hand grenade, primed or thrown (sim_game_tfc.cpp)
     SIM_KIND_CTFDETECT,    // gearbox info_ctfdetect: the level is played as capture the flag
+    SIM_KIND_CAPTURE,      // frontline capture_point: its skin is the team (0 or 1) holding it
     SIM_KIND_TFGOAL,       // tfc info_tfgoal: an area a player touches; with items_allowed, where a flag is captured
 };
 
@@ -167,6 +168,9 @@ enum SimGameMessage {
     SIM_MSG_TEXTMSG,
     SIM_MSG_VGUIMENU,
     SIM_MSG_SECAMMOVAL,
+    SIM_MSG_WARMUP,        // frontline's warm-up, round-over and capture messages
+    SIM_MSG_WINMESSAGE,
+    SIM_MSG_HIDEWEAPON,
     SIM_MSG_COUNT
 };
 
@@ -429,6 +433,9 @@ void SimGameSendScreenFade(const SimGamePlayer *player, int duration, int hold, 
 void SimGameSendSayText(const SimGamePlayer *to, int sender, const char *text);
 void SimGameSendTextMsg(const SimGamePlayer *to, int dest, const char *text);
 void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu);
+// A message of one byte (frontline's WarmUp, WinMessage, HideWeapon), to one
+// client or to all when to is null.
+void SimGameSendByteMessage(int message, const SimGamePlayer *to, int value);
 // tfc: how many hand grenades of a slot (0 primary, 1 secondary) are left.
 void SimGameSendSecAmmoVal(const SimGamePlayer *player, int slot, int amount);
 // Sends what changed since the client was last told (weapon list, spawn
@@ -444,7 +451,7 @@ void SimGameSyncClient(SimGamePlayer *player);
 // standing at its base, dropped where the carrier dies and returned by a
 // touch of its own team or after a while.
 extern bool sim_game_ctf;
-// True in the team games: tfc, velmora, and gearbox on a capture-the-flag level.
+// True in the team games: tfc, frontline, velmora, and gearbox on a capture-the-flag level.
 bool SimGameTeamGame();
 // The team menu, the character menu and the requests to see them again;
 // false when the command is not one of them.
@@ -462,9 +469,22 @@ void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 void SimGameClientCommand(edict_t *entity);
 
 // sim_game_frontline.cpp: frontline's rules. Its commands (false when the
-// command is not one of them) and its work each server frame.
+// command is not one of them) and its work each server frame: two teams,
+// rebels (1) and commandos (2), one attacking and one defending in each
+// round; the team menu ("jointeam 1", "2", "5" for the smaller team), the
+// class menu and the weapon menus; the capture points the attackers take
+// by holding use at them; warm-up, play and the end of the round, after
+// which the sides swap and everyone respawns.
 bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command);
 void SimGameFrontlineFrame();
+// A player entering the server: its choices of an earlier connection are forgotten.
+void SimGameFrontlineEntered(SimGamePlayer *player);
+// The class name of the spawn points of a team's side in this round.
+const char *SimGameFrontlineSpawnClass(int team);
+// The pistol and the two weapons chosen in the menus, with reserve rounds.
+void SimGameFrontlineEquip(SimGamePlayer *player);
+// A fresh life: the player is told its side and the warm-up state.
+void SimGameFrontlineSpawned(SimGamePlayer *player);
 
 // sim_game_holywars.cpp: holywars' rules, as above: the halo, the votes
 // ("vote_yes", "vote_no") and the jump pads; its own messages ("Halo",
@@ -506,6 +526,10 @@ void SimGameLogRepair(SimGamePlayer *engineer, edict_t *what, float amount);
 void SimGameLogPickup(SimGamePlayer *player, edict_t *item);
 void SimGameLogCharger(SimGamePlayer *player, edict_t *charger);
 void SimGameLogButton(SimGamePlayer *player, edict_t *button);
+// frontline: a capture point a player took, and the end of a round (its
+// number on the level, from 1, and the winning team).
+void SimGameLogCapture(SimGamePlayer *player, edict_t *point);
+void SimGameLogRound(int number, int winners);
 // Once a frame per player, before its move (as its think left it): starts
 // timing the first sight of an enemy, or drops it when the enemy was lost
 // before the first shot, and notes the player a press of the trigger is

@@ -11,6 +11,8 @@
 //   pickup <player> "<item class>"
 //   charger <player> "<charger class>"
 //   button <player> "<button class>"
+//   capture <player> "<point class>"
+//   round <number> <winning team>
 // A shot's target is the living player (or one killed in the same frame)
 // whose eyes the shooter sees in its 60-degree view cone, the nearest,
 // enemies before teammates, taken before the shooter's move of the frame (as
@@ -86,10 +88,11 @@ static bool SimGameSees(const SimGamePlayer *from, const SimGamePlayer *to)
     return tr.flFraction >= 1.0f;
 }
 
-// True for players of one tfc team; deathmatch has no teammates.
+// True for players of one tfc or frontline team; deathmatch has no teammates.
 static bool SimGameTeammates(const SimGamePlayer *a, const SimGamePlayer *b)
 {
-    return sim_game_mode == SIM_GAME_TFC && a->team != 0 && a->team == b->team;
+    return (sim_game_mode == SIM_GAME_TFC || sim_game_mode == SIM_GAME_FRONTLINE) && a->team != 0 &&
+           a->team == b->team;
 }
 
 // True for a player a shot can be aimed at: alive, or killed in this very
@@ -388,3 +391,10 @@ void SimGameLogPickup(SimGamePlayer *player, edict_t *item) { SimGameLogUse("pic
 void SimGameLogCharger(SimGamePlayer *player, edict_t *charger) { SimGameLogUse("charger", player, charger); }
 
 void SimGameLogButton(SimGamePlayer *player, edict_t *button) { SimGameLogUse("button", player, button); }
+
+void SimGameLogCapture(SimGamePlayer *player, edict_t *point) { SimGameLogUse("capture", player, point); }
+
+void SimGameLogRound(int number, int winners)
+{
+    SimEng().pfnAlertMessage(at_logged, "round %d %d\n", number, winners);
+}

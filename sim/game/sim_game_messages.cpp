@@ -13,6 +13,10 @@ void SimGameRegisterMessages()
         // The grenade counts are tfc's own message.
         if (i == SIM_MSG_SECAMMOVAL && sim_game_mode != SIM_GAME_TFC)
             continue;
+        // The warm-up, round-over and capture messages are frontline's.
+        if ((i == SIM_MSG_WARMUP || i == SIM_MSG_WINMESSAGE || i == SIM_MSG_HIDEWEAPON) &&
+            sim_game_mode != SIM_GAME_FRONTLINE)
+            continue;
         if (!sim_game_message_ids[i])
             sim_game_message_ids[i] = SimEng().pfnRegUserMsg(sim_game_messages[i].name, sim_game_messages[i].size);
     }
@@ -190,6 +194,14 @@ void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu)
     if (!SimGameBegin(SIM_MSG_VGUIMENU, player))
         return;
     SimGameByte(menu);
+    SimGameEnd();
+}
+
+void SimGameSendByteMessage(int message, const SimGamePlayer *to, int value)
+{
+    if (!SimGameBegin(message, to))
+        return;
+    SimGameByte(value);
     SimGameEnd();
 }
 

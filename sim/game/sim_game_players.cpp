@@ -102,6 +102,8 @@ void SimGamePutInServer(edict_t *entity)
         std::snprintf(line, sizeof(line), "%.40s has joined the game\n", SimGameString(entity->v.netname));
         SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
     }
+    if (sim_game_mode == SIM_GAME_FRONTLINE)
+        SimGameFrontlineEntered(player);
     if (SimGameTeamGame()) {
         entity->v.team = 0;
         SimGameMakeObserver(player);
@@ -119,6 +121,8 @@ static bool SimGameSpotFits(const SimGameEntity &record, int team, int pass)
         return true;
     if (sim_game_mode == SIM_GAME_VELMORA)
         return SimGameVelmoraSpotFits(name, team);
+    if (sim_game_mode == SIM_GAME_FRONTLINE)
+        return std::strcmp(name, SimGameFrontlineSpawnClass(team)) == 0;
     if (SimGameTeamGame())
         return team_spot && (record.team_no == 0 || record.team_no == team);
     return std::strcmp(name, "info_player_deathmatch") == 0;
@@ -204,6 +208,10 @@ static void SimGameEquip(SimGamePlayer *player, const SimGamePlayerClass *life)
     SimGameStripWeapons(player);
     if (sim_game_mode == SIM_GAME_VELMORA) {
         SimGameEquipVelmora(player);
+        return;
+    }
+    if (sim_game_mode == SIM_GAME_FRONTLINE) {
+        SimGameFrontlineEquip(player);
         return;
     }
     if (sim_game_mode == SIM_GAME_HOLYWARS) {
@@ -293,6 +301,8 @@ void SimGameSpawnPlayer(SimGamePlayer *player)
     player->air_finished = SimGameTime() + SIM_GAME_AIR_TIME;
     player->next_drown = 0.0f;
     SimGameForgetSent(player);
+    if (sim_game_mode == SIM_GAME_FRONTLINE)
+        SimGameFrontlineSpawned(player);
 }
 
 // Frags, the death notice, the dying state and the red fade.
@@ -381,7 +391,9 @@ static void SimGameDeathThink(SimGamePlayer *player)
         v.deadflag = DEAD_DEAD;
     if (v.deadflag == DEAD_DEAD && dead_for >= SIM_GAME_RESPAWNABLE_TIME)
         v.deadflag = DEAD_RESPAWNABLE;
-    if (v.deadflag == DEAD_RESPAWNABLE && ((v.button & IN_ATTACK) || dead_for >= SIM_GAME_FORCE_RESPAWN))
+    // frontline brings the dead back in reinforcement waves (sim_game_frontline.cpp).
+    if (v.deadflag == DEAD_RESPAWNABLE && sim_game_mode != SIM_GAME_FRONTLINE &&
+        ((v.button & IN_ATTACK) || dead_for >= SIM_GAME_FORCE_RESPAWN))
         SimGameSpawnPlayer(player);
 }
 

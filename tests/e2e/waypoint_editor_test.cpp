@@ -620,10 +620,36 @@ Tour ShrineTour()
     return tour;
 }
 
+// Outpost (frontline) as a rebel, attacking: three lanes from the
+// attackers' spawn points in the west to the defenders' in the east; before
+// each capture point, on the side the attackers come from, a capture point
+// waypoint for the attackers, and behind it a defend spot for the
+// defenders, facing the way the attackers come (its aiming spot ahead).
+Tour OutpostTour()
+{
+    Tour tour;
+    tour.map = "outpost";
+    tour.game = "frontline";
+    tour.setup = {"jointeam 1", "rebelsrecon", "pistols 26", "wpnclass rifles", "rifles 27",
+                  "wpnclass submachine", "submach 20"};
+    tour.stops = {
+        {{P(-900, 0)}, {"autowaypoint on"}},
+        {{P(-900, 250), P(900, 250), P(900, -250), P(-900, -250), P(-900, 0), P(-250, 0)}, {}},
+        {{P(-140, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},         // the middle point
+        {{P(100, 0), P(40, 0)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
+        {{P(200, -200), P(310, -200)}, Add({TAG_FLAG, TAG_TEAM_1})},   // the southern point
+        {{P(600, -200), P(540, -200)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
+        {{P(200, 200), P(310, 200)}, Add({TAG_FLAG, TAG_TEAM_1})},     // the northern point
+        {{P(600, 200), P(540, 200)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
+        {{P(540, 0), P(900, 0)}, {"autowaypoint off"}},
+    };
+    return tour;
+}
+
 const Tour *TourOf(const std::string &map)
 {
     static const Tour tours[] = {ArenaTour(), TowersTour(), CtfTour(), GearCtfTour(), ScenarioTour(), ShrineTour(),
-                                 KeepTour()};
+                                 OutpostTour(), KeepTour()};
     for (const Tour &tour : tours) {
         if (map == tour.map)
             return &tour;
@@ -803,7 +829,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // halo locations besides the items
                       WalkCase{"shrine", 0x100 | 0x200 | 0x20000 | 0x800 | SNIPER_TAGS, {-1}},
                       // health, armour and weapons
-                      WalkCase{"keep", 0x80 | 0x100 | 0x20000, {-1, 0, 1}}),
+                      WalkCase{"keep", 0x80 | 0x100 | 0x20000, {-1, 0, 1}},
+                      // capture points and defend spots with their aiming spots, team tags
+                      WalkCase{"outpost", 0x800 | 0x1000 | 0x4 | 0x4000, {-1, 0, 1}}),
     [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.map); });
 
 } // namespace

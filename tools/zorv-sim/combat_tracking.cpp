@@ -20,7 +20,8 @@ ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time)
     static const int kinds[] = {TOOL_EVENT_SHOT,     TOOL_EVENT_HIT,    TOOL_EVENT_GRENADE,
                                 TOOL_EVENT_HEAL,     TOOL_EVENT_REPAIR, TOOL_EVENT_REACTION,
                                 TOOL_EVENT_PICKUP,   TOOL_EVENT_CHARGER, TOOL_EVENT_BUTTON,
-                                TOOL_EVENT_HALO,     TOOL_EVENT_VOTE};
+                                TOOL_EVENT_CAPTURE,  TOOL_EVENT_ROUND,  TOOL_EVENT_HALO,
+                                TOOL_EVENT_VOTE};
     const ToolGameLine &line = named.line;
     ToolEvent event;
     event.time = time;
@@ -44,6 +45,8 @@ static bool ToolFriendlyTool(const std::string &key)
 
 void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
 {
+    if (event.kind == TOOL_EVENT_ROUND)
+        match->rounds++;
     if (event.who.empty())
         return;
     ToolPlayer &player = match->players[ToolPlayerFind(match, event.who, event.bot)];
@@ -78,6 +81,9 @@ void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event)
         break;
     case TOOL_EVENT_BUTTON:
         player.buttons_pressed++;
+        break;
+    case TOOL_EVENT_CAPTURE:
+        player.points_captured++;
         break;
     case TOOL_EVENT_HALO:
         player.halos_taken++;

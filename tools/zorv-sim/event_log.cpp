@@ -73,11 +73,15 @@ std::string ToolEventLine(const ToolEvent &event)
         return ToolStamp(event.time) + event.who + " used " + event.text;
     case TOOL_EVENT_BUTTON:
         return ToolStamp(event.time) + event.who + " pressed " + event.text;
+    case TOOL_EVENT_CAPTURE:
+        return ToolStamp(event.time) + event.who + " captured " + event.text;
     case TOOL_EVENT_HALO:
         return ToolStamp(event.time) + event.who + " took the halo";
     case TOOL_EVENT_VOTE:
         return ToolStamp(event.time) + event.who + " voted " + event.text + " " + ToolNumber(event.value, 2) +
                " s after the call";
+    case TOOL_EVENT_ROUND:
+        return ToolStamp(event.time) + "round " + ToolNumber(event.value, 0) + " is over";
     case TOOL_EVENT_LOGO:
         return ToolStamp(event.time) + (event.who.empty() ? std::string("nobody") : event.who) + " sprayed logo " +
                event.text;

@@ -146,7 +146,13 @@ static bool ToolLineFields(ToolLineCursor *c, ToolGameLine *out)
     case TOOL_LINE_PICKUP:
     case TOOL_LINE_CHARGER:
     case TOOL_LINE_BUTTON:
+    case TOOL_LINE_CAPTURE:
         return ToolPlayerField(c, false, &out->player) && ToolQuoted(c, &out->weapon);
+    case TOOL_LINE_ROUND:
+        if (!ToolInteger(c, 1, 999999999, &number))
+            return false;
+        out->value = number;
+        return ToolInteger(c, 1, 4, &number);
     case TOOL_LINE_HALO:
         return ToolPlayerField(c, false, &out->player);
     case TOOL_LINE_VOTE:
@@ -165,7 +171,7 @@ bool ToolParseGameLine(const char *text, size_t length, ToolGameLine *line)
     if (c.end > c.at && c.end[-1] == '\n')
         c.end--;
     static const char *const kinds[] = {"shot", "hit", "grenade", "heal", "repair", "reaction", "pickup", "charger",
-                                        "button", "halo", "vote"};
+                                        "button", "capture", "round", "halo", "vote"};
     std::string word;
     if (!ToolWord(&c, &word))
         return false;

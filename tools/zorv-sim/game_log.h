@@ -1,6 +1,6 @@
 // The game's log lines as the simulator reads them: one line per shot, hit,
-// grenade, heal, repair, measured reaction, pickup, charger use or button
-// press that the game module logs.
+// grenade, heal, repair, measured reaction, pickup, charger use, button
+// press, capture and round end that the game module logs.
 // Standard library only, so that the parser can be fuzzed on its own.
 #pragma once
 
@@ -18,8 +18,10 @@ enum ToolGameLineKind {
     TOOL_LINE_PICKUP = 6,    // player took an item of class weapon
     TOOL_LINE_CHARGER = 7,   // a charger of class weapon began to give to player
     TOOL_LINE_BUTTON = 8,    // player pressed a button of class weapon
-    TOOL_LINE_HALO = 9,      // player took the halo
-    TOOL_LINE_VOTE = 10,     // player answered a vote, weapon "yes" or "no", value the seconds since it was called
+    TOOL_LINE_CAPTURE = 9,   // player took a capture point of class weapon
+    TOOL_LINE_ROUND = 10,    // round number value ended (won by a team 1..4, not kept); no player
+    TOOL_LINE_HALO = 11,     // player took the halo
+    TOOL_LINE_VOTE = 12,     // player answered a vote, weapon "yes" or "no", value the seconds since it was called
 };
 
 // Longest weapon or class name a line may carry.

@@ -62,7 +62,8 @@ static void ToolReadGameLine(ToolPendingEvent *pending)
         return;
     named.player = ToolSlotName(named.line.player, &named.player_bot);
     named.other = ToolSlotName(named.line.other, &named.other_bot);
-    pending->line_read = !named.player.empty();
+    // A round's end names no player.
+    pending->line_read = !named.player.empty() || named.line.kind == TOOL_LINE_ROUND;
 }
 
 static void ToolQueueEvent(const SimEvent &event, void *user)

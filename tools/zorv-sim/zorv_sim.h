@@ -238,7 +238,7 @@ struct ToolPlayer {
     int chat_lines = 0;       // every line it said
     int taunts = 0;           // of those, lines of the chat file's taunts
     int whines = 0;           // and of its whines
-    int points_captured = 0;  // no module of the stand-in has capture points yet
+    int points_captured = 0;  // frontline capture points taken
     int halos_taken = 0;      // holywars: times it took the halo
 };
 
@@ -260,8 +260,10 @@ enum ToolEventKind {
     TOOL_EVENT_CHARGER = 13,
     TOOL_EVENT_BUTTON = 14,
     TOOL_EVENT_LOGO = 15,
-    TOOL_EVENT_HALO = 16,     // holywars: the player took the halo
-    TOOL_EVENT_VOTE = 17,     // holywars: the player answered a vote (text yes or no), value seconds after the call
+    TOOL_EVENT_CAPTURE = 16,
+    TOOL_EVENT_ROUND = 17,    // value: the round's number; no player
+    TOOL_EVENT_HALO = 18,     // holywars: the player took the halo
+    TOOL_EVENT_VOTE = 19,     // holywars: the player answered a vote (text yes or no), value seconds after the call
 };
 
 // The chat file's sections, as the plug-in reads them, and what a line
@@ -330,7 +332,7 @@ struct ToolMatch {
     int suicides = 0;
     bool on_start_level = true;       // trails and waypoints are drawn for the starting level only
     ToolChatFile chat;                // the chat file installed (empty: none)
-    int rounds = 0;                   // rounds played: no module of the stand-in plays rounds yet
+    int rounds = 0;                   // rounds played to their end (frontline)
 };
 
 // Index of the named player in the match, added when new.
@@ -363,8 +365,9 @@ struct ToolNamedLine {
 ToolEvent ToolGameLineEvent(const ToolNamedLine &named, float time);
 // Counts what a log event tells for its player: shots by weapon and mode
 // (at teammates and at nobody apart), hits on others, grenades, heals,
-// repairs, reactions, items taken by class, charger uses and button
-// presses. A nameless player counts nothing.
+// repairs, reactions, items taken by class, charger uses, button presses
+// and capture points taken. A nameless player counts nothing; the end of a
+// round counts in the match's rounds.
 void ToolRecordGameEvent(ToolMatch *match, const ToolEvent &event);
 // Adds a player's combat figures, and what it did in the game (items,
 // chargers, buttons, chat), to a sum.
