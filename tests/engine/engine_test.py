@@ -102,8 +102,9 @@ SAMPLE_SECONDS = 0.25
 FIGHTERS = ["Fighter1", "Fighter2", "Fighter3", "Fighter4"]
 FIGHT_SECONDS = 180.0
 HELD_BEFORE, HELD_AFTER = 6.0, 2.0
-# Kills whose killer died before its next state was read, so that what it
-# held then is not known: at most this many in a fight.
+# Kills whose killer died between the states read around the kill (before
+# the kill, too: a rocket outlives its shooter), so that what it held then
+# is not known: at most this many in a fight.
 UNSEEN_KILLS = 2
 PICKED_SHARE = 0.5
 FIGHT_SCORERS = 2
@@ -944,11 +945,13 @@ def held_around(samples, name, line):
 
 
 def died_unseen(samples, notices, name, line):
-    """True when the bot's next death after console line line comes before
-    the next state read after it."""
+    """True when the bot died between the last state read before console
+    line line and the first one after it: what it held in that life is
+    known from no state (a rocket it fired then may kill after its death)."""
+    before = [st["line"] for st in samples if st["line"] < line]
     after = [st["line"] for st in samples if st["line"] > line]
-    death = [n["line"] for n in notices if n["victim"] == name and n["line"] > line]
-    return bool(death) and (not after or death[0] < after[0])
+    lo, hi = (before[-1] if before else -1), (after[0] if after else float("inf"))
+    return any(n["victim"] == name and lo < n["line"] < hi for n in notices)
 
 
 def count_by(items):
