@@ -128,6 +128,8 @@ TEST_P(ZorvSimHolywars, BotsPlayAtOnceAndTakeTheHalo)
             continue;
         SCOPED_TRACE(player["name"].text);
         EXPECT_LT(player["seconds_observing"].number, 10.0);
+        ASSERT_EQ(player["seconds_to_first_move"].kind, TestJson::NUMBER) << "it never moved";
+        EXPECT_LT(player["seconds_to_first_move"].number, 10.0);
         EXPECT_GT(player["distance"].number, 1000.0);
         halos += player["halos_taken"].number;
     }
