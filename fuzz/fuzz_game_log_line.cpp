@@ -19,7 +19,10 @@ static void FuzzOneLine(const uint8_t *data, size_t size)
     if (!ToolParseGameLine(copy.get(), size, &line))
         return;
     std::string key = ToolShotKey(line);
-    if (line.player < 1 || line.player > TOOL_LINE_MAX_PLAYER || line.other < 0 || line.other > TOOL_LINE_MAX_PLAYER ||
+    // Every line names its player but a round's end, which names none.
+    bool player_ok = line.kind == TOOL_LINE_ROUND ? line.player == 0
+                                                  : line.player >= 1 && line.player <= TOOL_LINE_MAX_PLAYER;
+    if (!player_ok || line.other < 0 || line.other > TOOL_LINE_MAX_PLAYER ||
         line.weapon.size() > TOOL_LINE_MAX_NAME || !(line.value >= 0.0) || key.size() < line.weapon.size() ||
         *ToolFireModeName(line.mode) == '\0')
         std::abort();
