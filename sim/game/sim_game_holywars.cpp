@@ -2,7 +2,8 @@
 // deathmatch in the halo mode (game mode 1). A "halo" appears at one of the
 // level's halo_base points; the first living player to touch it holds it
 // (its owner) and scores a frag for every few seconds held; when the holder
-// dies the halo is gone, and comes back a little later at a base. Every
+// dies the halo is gone (the entity is removed), and comes back a little
+// later at a base. Every
 // player is told through "Halo": 0 the halo waits at a base for a taker,
 // 1 its holder lost it (it is out of play), 2 somebody else holds it, 3 the
 // receiving player holds it. "GameMode" tells every player joining the game
@@ -189,17 +190,16 @@ static void SimHolyTake(SimGamePlayer *player)
     SimHolyTellHalo();
 }
 
-// The holder is gone (dead or left): the halo leaves play for a while.
+// The holder is gone (dead or left): the halo leaves play for a while, the
+// entity with it, so that nobody goes for a halo that is not there.
 static void SimHolyRelease()
 {
     sim_holy.holder = 0;
     sim_holy.in_play = false;
     sim_holy.back_at = SimGameTime() + SIM_HOLY_HALO_RETURN;
-    if (SimHolyHaloValid()) {
-        sim_holy.halo->v.owner = nullptr;
-        sim_holy.halo->v.effects |= EF_NODRAW;
-        sim_holy.halo->v.solid = SOLID_NOT;
-    }
+    if (SimHolyHaloValid())
+        SimEng().pfnRemoveEntity(sim_holy.halo);
+    sim_holy.halo = nullptr;
     SimHolyTellHalo();
 }
 

@@ -101,7 +101,7 @@ TEST_F(GameModuleHolywarsTest, EveryPlayerIsToldTheGameModeAndTheHaloWaitingAtIt
 
 // Taken by a touch: its owner is the holder, who is told 3 while the others
 // are told 2, and the log names the taker. At the holder's death everyone is
-// told 1 and it is gone; it comes back to its base, told as 0.
+// told 1 and it is gone, entity and all; it comes back to its base, told as 0.
 TEST_F(GameModuleHolywarsTest, TheHaloIsTheToucherSUntilItsHolderDies)
 {
     Level();
@@ -125,14 +125,16 @@ TEST_F(GameModuleHolywarsTest, TheHaloIsTheToucherSUntilItsHolderDies)
     from = gm_messages.size();
     game_.pfnClientKill(two_);
     Frame(kStep);
-    EXPECT_EQ(halo->v.owner, nullptr);
-    EXPECT_TRUE(halo->v.effects & EF_NODRAW);
+    EXPECT_EQ(Halo(), nullptr);
     EXPECT_EQ(LastHalo(one_, from), 1);
     EXPECT_EQ(LastHalo(two_, from), 1);
     Place(one_, Vector(-1000, 0, 36));
     Run(4.0f, kStep);
     EXPECT_EQ(LastHalo(one_, from), 0);
+    halo = Halo();
+    ASSERT_NE(halo, nullptr);
     EXPECT_EQ(halo->v.origin, kBase);
+    EXPECT_EQ(halo->v.owner, nullptr);
     EXPECT_FALSE(halo->v.effects & EF_NODRAW);
 }
 
