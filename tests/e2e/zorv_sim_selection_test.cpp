@@ -58,8 +58,9 @@ const ModuleRow kModules[] = {
     {"dmc", "dmc", "dmcarena", false, false, {0, 0}, {0, 0}},
     {"gearbox", "gearbox", "gearctf", true, true, {0, 0}, {0, 0}},
     {"velmora", "velmora", "keep", true, true, {0, 0}, {0, 0}},
+    {"frontline", "frontline", "outpost", true, true, {0, 0}, {0, 0}},
     // Rows of the modules still being brought to the stand-in go here, one
-    // per module and level (frontline, holywars).
+    // per module and level (holywars).
 };
 
 std::vector<SelectionCase> Cases()
