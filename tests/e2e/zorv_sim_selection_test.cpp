@@ -4,8 +4,11 @@
 // Every bot must be through the team and class selection and moving within
 // 10 s of joining; in the team modules every bot is on a team and the teams
 // stay within one player of each other, and the level's team limits and
-// class restrictions hold.
+// class restrictions hold. Also the report's figure these checks read, the
+// seconds from a player's joining to its first move.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -128,6 +131,45 @@ INSTANTIATE_TEST_SUITE_P(Modules, ZorvSimSelection, ::testing::ValuesIn(Cases())
                          [](const ::testing::TestParamInfo<SelectionCase> &info) {
                              return std::string(info.param.row.name) + "_seed" + std::to_string(info.param.seed);
                          });
+
+// The report's seconds_to_first_move, on a closed room with one spawn
+// point and nothing to fetch: the host never walks there, though it lives,
+// and has none; the bot, added a second in, wanders off within a second of
+// joining, counted from its joining.
+TEST_F(ZorvSimScratch, TheReportTellsWhenEachPlayerFirstMoved)
+{
+    std::string maps = dir_ + "/maps";
+    std::filesystem::create_directories(maps);
+    std::ofstream(maps + "/room.level") << "solid -512 -128 -16  512 128 0\n"
+                                           "solid -528 -144 -16  -512 144 256\n"
+                                           "solid 512 -144 -16  528 144 256\n"
+                                           "solid -528 -144 -16  528 -128 256\n"
+                                           "solid -528 128 -16  528 144 256\n"
+                                           "sky -528 -144 256  528 144 272\n"
+                                           "entity info_player_deathmatch origin \"-400 0 36\" angles \"0 0 0\"\n";
+    std::string report_path = dir_ + "/room.json";
+    ToolRun run = TestRunTool(ZORV_SIM_TOOL_PATH,
+                              {"--game", "valve", "--maps", maps, "--map", "room", "--bots", "1", "--seconds", "10",
+                               "--report", report_path},
+                              dir_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    TestJson report;
+    ASSERT_TRUE(TestParseJson(TestReadFile(report_path), &report));
+    ASSERT_EQ(report["players"].items.size(), 2u);
+    for (const TestJson &player : report["players"].items) {
+        SCOPED_TRACE(player["name"].text);
+        const TestJson &first_move = player["seconds_to_first_move"];
+        if (player["bot"].boolean) {
+            ASSERT_EQ(first_move.kind, TestJson::NUMBER);
+            EXPECT_GT(first_move.number, 0.0);
+            EXPECT_LT(first_move.number, 1.0);
+        } else {
+            EXPECT_GT(player["seconds_alive"].number, 0.0);
+            EXPECT_EQ(player["distance"].number, 0.0);
+            EXPECT_EQ(first_move.kind, TestJson::NUL) << "a player that never moved";
+        }
+    }
+}
 
 }  // namespace
 
