@@ -151,6 +151,33 @@ TEST_F(GameModuleHolywarsTest, TheHolderScores)
     EXPECT_EQ(two_->v.frags, 0.0f);
 }
 
+// A life starts with the jackhammer and the machine gun; the level's
+// weapons are holywars' own, by their ids, the rocket launcher too, whose
+// class name dmc has as well.
+TEST_F(GameModuleHolywarsTest, PlayersStartWithTheJackhammerAndTheGunAndPickUpHolywarsWeapons)
+{
+    Level();
+    EXPECT_EQ(one_->v.weapons, (1 << 15) | (1 << 17));
+    const struct {
+        const char *item;
+        int id;
+    } cases[] = {{"weapon_rocketlauncher", 18}, {"weapon_railgun", 20}, {"weapon_doubleshotgun", 16}};
+    float x = 500.0f;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string origin = std::to_string(static_cast<int>(x)) + " 500 16";
+        Spawn(c.item, {{"origin", origin.c_str()}});
+        size_t from = gm_messages.size();
+        Place(one_, Vector(x, 500, 36));
+        Frame(kStep);
+        EXPECT_TRUE(one_->v.weapons & (1 << c.id));
+        std::vector<const GmMessage *> picked = Sent("WeapPickup", one_, from);
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(Numbers(*picked[0]), std::vector<int>{c.id});
+        x += 300.0f;
+    }
+}
+
 struct VoteCase {
     const char *label;
     std::vector<const char *> before;   // typed before the call
