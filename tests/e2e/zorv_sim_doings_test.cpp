@@ -5,6 +5,7 @@
 // arena with 8 bots, with the tool's sample chat and logo files and without.
 #include <cstring>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,9 @@ TEST_P(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
     EXPECT_GE(totals["whines"].number, 1.0);
     EXPECT_GE(totals["logos_sprayed"].number, 1.0);
     EXPECT_EQ(totals["logos_sprayed"].number, static_cast<double>(LinesWith(log, " sprayed logo ")));
+    std::smatch doubled;
+    EXPECT_FALSE(std::regex_search(log, doubled, std::regex(R"(\] ([^:\n]+): \1: )")))
+        << "a line said names its speaker once: " << doubled.str();
 
     TestJson off = Run("off", "bot_chat_percent 0\nbot_taunt_percent 0\nbot_whine_percent 0\n", {"--no-logo-files"},
                        &log);

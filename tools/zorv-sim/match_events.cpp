@@ -54,8 +54,9 @@ static void ToolHandleLevel(ToolMatch *match, ToolSlots *slots, const SimEvent &
     ToolLogEvent(match, line, out);
 }
 
-// A line said, told apart by the chat file's section it comes from (the
-// text after the speaker's "<name>: ").
+// A line said, told apart by the chat file's section it comes from. The
+// game puts the speaker's "<name>: " before the text; the event keeps the
+// text alone, since its line names the speaker already.
 static void ToolHandleChat(ToolMatch *match, const SimEvent &event, FILE *out)
 {
     ToolEvent line;
@@ -63,10 +64,10 @@ static void ToolHandleChat(ToolMatch *match, const SimEvent &event, FILE *out)
     line.kind = TOOL_EVENT_CHAT;
     line.who = ToolClientName(event.name, event.player);
     line.bot = event.fake;
-    line.text = event.text;
     std::string prefix = event.name + ": ";
     bool prefixed = !event.name.empty() && event.text.compare(0, prefix.size(), prefix) == 0;
-    line.chat_kind = ToolChatKindOf(match->chat, prefixed ? event.text.substr(prefix.size()) : event.text);
+    line.text = prefixed ? event.text.substr(prefix.size()) : event.text;
+    line.chat_kind = ToolChatKindOf(match->chat, line.text);
     ToolRecordChat(match, line);
     ToolLogEvent(match, line, out);
 }
