@@ -62,8 +62,7 @@ const ModuleRow kModules[] = {
     {"gearbox", "gearbox", "gearctf", true, true, {0, 0}, {0, 0}},
     {"velmora", "velmora", "keep", true, true, {0, 0}, {0, 0}},
     {"frontline", "frontline", "outpost", true, true, {0, 0}, {0, 0}},
-    // Rows of the modules still being brought to the stand-in go here, one
-    // per module and level (holywars).
+    {"holywars", "holywars", "shrine", false, false, {0, 0}, {0, 0}},
 };
 
 std::vector<SelectionCase> Cases()
