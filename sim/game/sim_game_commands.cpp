@@ -75,6 +75,15 @@ static bool SimGameTeamFull(int team)
     return limit > 0 && SimGameTeamSize(team) >= limit;
 }
 
+void SimGameSetTeam(SimGamePlayer *player, int team)
+{
+    player->team = team;
+    player->edict->v.team = team;
+    char line[96];
+    std::snprintf(line, sizeof(line), "%.40s joined team %d\n", SimGameString(player->edict->v.netname), team);
+    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+}
+
 // A valid free team is joined and the class menu follows; otherwise the team
 // menu comes again.
 static void SimGameJoinTeam(SimGamePlayer *player, int team)
@@ -87,11 +96,7 @@ static void SimGameJoinTeam(SimGamePlayer *player, int team)
         SimGameSendVGUIMenu(player, 2);
         return;
     }
-    player->team = team;
-    player->edict->v.team = team;
-    char line[96];
-    std::snprintf(line, sizeof(line), "%.40s joined team %d\n", SimGameString(player->edict->v.netname), team);
-    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+    SimGameSetTeam(player, team);
     SimGameSendVGUIMenu(player, 3);
 }
 

@@ -65,11 +65,7 @@ static void SimGameCtfJoinTeam(SimGamePlayer *player, int team)
     }
     if (SimGameCtfTeamSize(team) > SimGameCtfTeamSize(SimGameCtfOtherTeam(team)))
         team = SimGameCtfOtherTeam(team);
-    player->team = team;
-    player->edict->v.team = team;
-    char line[96];
-    std::snprintf(line, sizeof(line), "%.40s joined team %d\n", SimGameString(player->edict->v.netname), team);
-    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+    SimGameSetTeam(player, team);
     SimGameSendVGUIMenu(player, SIM_CTF_CHARACTER_MENU);
 }
 

@@ -467,6 +467,8 @@ void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 
 // sim_game_commands.cpp: client commands.
 void SimGameClientCommand(edict_t *entity);
+// Puts the player on a team and tells everyone so.
+void SimGameSetTeam(SimGamePlayer *player, int team);
 
 // sim_game_frontline.cpp: frontline's rules. Its commands (false when the
 // command is not one of them) and its work each server frame: two teams,

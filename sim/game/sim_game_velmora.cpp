@@ -87,11 +87,7 @@ static void SimVelmoraJoinTeam(SimGamePlayer *player, int team)
 {
     if (player->in_game || player->team || !SimVelmoraTeamKnown(team))
         return;
-    player->team = team;
-    player->edict->v.team = team;
-    char line[96];
-    std::snprintf(line, sizeof(line), "%.40s joined team %d\n", SimGameString(player->edict->v.netname), team);
-    SimGameSendTextMsg(nullptr, HUD_PRINTNOTIFY, line);
+    SimGameSetTeam(player, team);
     SimGameSpawnPlayer(player);
 }
 
