@@ -15,7 +15,7 @@
 
 #ifdef ZORV_SIM_TOOL_PATH
 
-#include "game_log.h"
+#include "e2e/game_module_log_lines.h"
 
 namespace {
 
@@ -28,20 +28,6 @@ ENTITY_FN GhResolve(const char *classname)
 {
     return reinterpret_cast<ENTITY_FN>(dlsym(gh_module, classname));
 }
-
-std::vector<ToolGameLine> Logged(int kind, size_t from)
-{
-    std::vector<ToolGameLine> found;
-    std::vector<std::string> texts = SimAlertTexts(at_logged);
-    for (size_t i = from; i < texts.size(); i++) {
-        ToolGameLine line;
-        if (ToolParseGameLine(texts[i].data(), texts[i].size(), &line) && line.kind == kind)
-            found.push_back(line);
-    }
-    return found;
-}
-
-size_t LogSize() { return SimAlertTexts(at_logged).size(); }
 
 class GameModuleHolywarsTest : public GameModuleTest {
 public:

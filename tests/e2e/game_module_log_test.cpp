@@ -15,27 +15,13 @@
 
 #ifdef ZORV_SIM_TOOL_PATH
 
-#include "game_log.h"
+#include "e2e/game_module_log_lines.h"
 
 namespace {
 
 constexpr float kStep = 0.05f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
-// The lines of a kind logged from alert `from` on.
-std::vector<ToolGameLine> Logged(int kind, size_t from)
-{
-    std::vector<ToolGameLine> found;
-    std::vector<std::string> texts = SimAlertTexts(at_logged);
-    for (size_t i = from; i < texts.size(); i++) {
-        ToolGameLine line;
-        if (ToolParseGameLine(texts[i].data(), texts[i].size(), &line) && line.kind == kind)
-            found.push_back(line);
-    }
-    return found;
-}
-
-size_t LogSize() { return SimAlertTexts(at_logged).size(); }
 
 // A point at a distance from the origin's eye height, that many degrees to
 // the left of +x.
