@@ -1176,6 +1176,8 @@ def is_logo_decal(record):
 # kill_weapons.txt; these are the armours and power-ups.
 DMC_ITEM_BITS = {13: "item_armor1", 14: "item_armor2", 15: "item_armor3", 19: "item_artifact_invisibility",
                  20: "item_artifact_invulnerability", 22: "item_artifact_super_damage"}
+# Items the module drops on the level during play.
+DROPPED_ITEMS = {"dmc": ["item_backpack"]}
 # dmc's notices of a pickup (TextMsg to the player) and what gave them.
 DMC_NOTICES = {"#Get_Health": "item_health", "#You_Get_": "item_backpack", "#Additional_Health": "item_backpack"}
 
@@ -1260,7 +1262,9 @@ def judge_play(res, game, server, end, classes, logos, use_gdb):
     messages = traced_messages(server, end)
     picked, ammo = pickups_of(game, messages)
     level_weapons = sorted(c for c in classes if c.startswith("weapon_"))
-    level_items = sorted(c for c in classes if c.startswith("item_"))
+    # Items the level comes to hold count too: in dmc a dead player drops a
+    # backpack, and its ammunition is told by no message at all.
+    level_items = sorted(set(c for c in classes if c.startswith("item_")) | set(DROPPED_ITEMS.get(game, [])))
     got_weapons = [c for c in level_weapons if picked.get(c)]
     got_items = [c for c in level_items if picked.get(c)]
     need = max(1, int(len(level_weapons) * PICKED_SHARE + 0.999))
