@@ -15,8 +15,6 @@ static const char *SimGameArgv(int index)
     return word ? word : "";
 }
 
-static int SimGamePlayerNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
-
 // The chat line goes to every client (of the speaker's team for say_team)
 // and to the server console.
 static void SimGameSay(SimGamePlayer *speaker, bool team_only)
@@ -40,12 +38,12 @@ static void SimGameSay(SimGamePlayer *speaker, bool team_only)
         SimGamePlayer *listener = SimGamePlayerAt(i);
         if (!listener || (team_only && listener->edict->v.team != speaker->edict->v.team))
             continue;
-        SimGameSendSayText(listener, SimGamePlayerNumber(speaker), line);
+        SimGameSendSayText(listener, SimGamePlayerIndex(speaker), line);
     }
     SimEng().pfnServerPrint(line + 1);
 }
 
-static int SimGameTeamSize(int team)
+int SimGameTeamSize(int team)
 {
     int count = 0;
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
@@ -54,6 +52,16 @@ static int SimGameTeamSize(int team)
             count++;
     }
     return count;
+}
+
+int SimGameEvenTeam(int asked, int automatic)
+{
+    if (asked == automatic)
+        asked = SimGameTeamSize(2) < SimGameTeamSize(1) ? 2 : 1;
+    if (asked != 1 && asked != 2)
+        return 0;
+    int other = 3 - asked;
+    return SimGameTeamSize(asked) > SimGameTeamSize(other) ? other : asked;
 }
 
 static int SimGameTeamCount() { return sim_game_team_rules.team_count > 0 ? sim_game_team_rules.team_count : 2; }

@@ -104,25 +104,14 @@ struct SimFlRound {
 };
 static SimFlRound sim_fl_round;
 
-static int SimFlIndex(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
 static int SimFlOther(int team) { return team == SIM_FL_REBELS ? SIM_FL_COMMANDOS : SIM_FL_REBELS; }
 static int SimFlDefenders() { return SimFlOther(sim_fl_round.attackers); }
-
-static int SimFlTeamSize(int team)
-{
-    int count = 0;
-    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
-        SimGamePlayer *player = SimGamePlayerAt(i);
-        count += player && player->team == team;
-    }
-    return count;
-}
 
 static const char *SimFlArgv(int n) { return SimEng().pfnCmd_Argc() > n ? SimEng().pfnCmd_Argv(n) : ""; }
 
 void SimGameFrontlineEntered(SimGamePlayer *player)
 {
-    SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     choice = SimFlChoice();
     choice.pclass = -1;
 }
@@ -138,14 +127,11 @@ static void SimFlJoinTeam(SimGamePlayer *player, int team)
 {
     if (player->in_game || player->team)
         return;
-    if (team == SIM_FL_AUTO_TEAM)
-        team = SimFlTeamSize(SIM_FL_COMMANDOS) < SimFlTeamSize(SIM_FL_REBELS) ? SIM_FL_COMMANDOS : SIM_FL_REBELS;
-    if (team != SIM_FL_REBELS && team != SIM_FL_COMMANDOS) {
+    team = SimGameEvenTeam(team, SIM_FL_AUTO_TEAM);
+    if (!team) {
         SimGameSendVGUIMenu(player, SIM_FL_TEAM_MENU);
         return;
     }
-    if (SimFlTeamSize(team) > SimFlTeamSize(SimFlOther(team)))
-        team = SimFlOther(team);
     player->team = team;
     player->edict->v.team = team;
     SimGameSendVGUIMenu(player, SIM_FL_CLASS_MENU);
@@ -165,8 +151,8 @@ static bool SimFlChooseClass(SimGamePlayer *player, const char *command)
                 SimGameSendVGUIMenu(player, player->team ? SIM_FL_CLASS_MENU : SIM_FL_TEAM_MENU);
                 return true;
             }
-            sim_fl_choices[SimFlIndex(player)].pclass = c;
-            SimEng().pfnSetClientKeyValue(SimFlIndex(player), SimEng().pfnGetInfoKeyBuffer(player->edict),
+            sim_fl_choices[SimGamePlayerIndex(player)].pclass = c;
+            SimEng().pfnSetClientKeyValue(SimGamePlayerIndex(player), SimEng().pfnGetInfoKeyBuffer(player->edict),
                                           const_cast<char *>("model"), const_cast<char *>(sim_fl_class_models[t][c]));
             SimGameSendVGUIMenu(player, SIM_FL_PISTOLS_MENU);
             return true;
@@ -225,7 +211,7 @@ bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command)
 {
     if (sim_game_mode != SIM_GAME_FRONTLINE)
         return false;
-    SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     int number = static_cast<int>(std::strtol(SimFlArgv(1), nullptr, 10));
     if (std::strcmp(command, "jointeam") == 0) {
         SimFlJoinTeam(player, number);
@@ -253,7 +239,7 @@ bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command)
 
 void SimGameFrontlineEquip(SimGamePlayer *player)
 {
-    const SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    const SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     int ids[3] = {choice.pistol, choice.weapons[1], choice.weapons[0]};   // the primary last: in hand
     for (int id : ids) {
         const SimGameWeapon *weapon = SimGameWeaponById(id);
@@ -272,7 +258,7 @@ static void SimFlTellSide(SimGamePlayer *player)
 
 void SimGameFrontlineSpawned(SimGamePlayer *player)
 {
-    SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     choice.capturing = 0;
     SimFlTellSide(player);
     SimGameSendByteMessage(SIM_MSG_WARMUP, player, sim_fl_round.state == SIM_FL_WARMUP ? 1 : 0);
@@ -314,7 +300,7 @@ static void SimFlResetPoints()
 
 static void SimFlStopCapture(SimGamePlayer *player)
 {
-    SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     if (!choice.capturing)
         return;
     choice.capturing = 0;
@@ -380,7 +366,7 @@ static int SimFlPointAt(const SimGamePlayer *player, SimGameEntity *const points
 // the point changes hands.
 static void SimFlCaptureThink(SimGamePlayer *player, SimGameEntity *const points[], int count)
 {
-    SimFlChoice &choice = sim_fl_choices[SimFlIndex(player)];
+    SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
     float now = SimGameTime();
     bool attacking = SimGameIsAlive(player) && player->team == sim_fl_round.attackers;
     int point = attacking ? SimFlPointAt(player, points, count) : 0;

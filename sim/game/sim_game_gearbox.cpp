@@ -35,20 +35,6 @@ bool SimGameTeamGame()
            sim_game_mode == SIM_GAME_VELMORA || (sim_game_mode == SIM_GAME_GEARBOX && sim_game_ctf);
 }
 
-static int SimGameCtfNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
-
-static int SimGameCtfTeamSize(int team)
-{
-    int count = 0;
-    for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
-        SimGamePlayer *player = SimGamePlayerAt(i);
-        count += player && player->team == team;
-    }
-    return count;
-}
-
-static int SimGameCtfOtherTeam(int team) { return team == SIM_CTF_BLACK_MESA ? SIM_CTF_OPFOR : SIM_CTF_BLACK_MESA; }
-
 // A team is joined once per connection; anything but 1, 2 or 3 shows the
 // team menu again. The server keeps the teams even: a player who asks for
 // the team that already has more players joins the other one.
@@ -56,15 +42,11 @@ static void SimGameCtfJoinTeam(SimGamePlayer *player, int team)
 {
     if (player->in_game || player->team)
         return;
-    if (team == SIM_CTF_AUTO_TEAM)
-        team = SimGameCtfTeamSize(SIM_CTF_OPFOR) < SimGameCtfTeamSize(SIM_CTF_BLACK_MESA) ? SIM_CTF_OPFOR
-                                                                                           : SIM_CTF_BLACK_MESA;
-    if (team != SIM_CTF_BLACK_MESA && team != SIM_CTF_OPFOR) {
+    team = SimGameEvenTeam(team, SIM_CTF_AUTO_TEAM);
+    if (!team) {
         SimGameSendVGUIMenu(player, SIM_CTF_TEAM_MENU);
         return;
     }
-    if (SimGameCtfTeamSize(team) > SimGameCtfTeamSize(SimGameCtfOtherTeam(team)))
-        team = SimGameCtfOtherTeam(team);
     SimGameSetTeam(player, team);
     SimGameSendVGUIMenu(player, SIM_CTF_CHARACTER_MENU);
 }
@@ -87,7 +69,7 @@ static void SimGameCtfSelectCharacter(SimGamePlayer *player, int number)
     }
     const char *model = sim_ctf_characters[player->team - 1][number - 1];
     edict_t *entity = player->edict;
-    SimEng().pfnSetClientKeyValue(SimGameCtfNumber(player), SimEng().pfnGetInfoKeyBuffer(entity),
+    SimEng().pfnSetClientKeyValue(SimGamePlayerIndex(player), SimEng().pfnGetInfoKeyBuffer(entity),
                                   const_cast<char *>("model"), const_cast<char *>(model));
     SimGameSpawnPlayer(player);
 }
@@ -128,7 +110,7 @@ void SimGameGearboxFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
     if (flag->team_no != player->team) {
         if (carried)
             return;
-        flag->carrier = SimGameCtfNumber(player);
+        flag->carrier = SimGamePlayerIndex(player);
         flag->away = false;
         flag->edict->v.solid = SOLID_NOT;
         flag->edict->v.owner = player->edict;

@@ -62,8 +62,6 @@ struct SimHolyState {
 
 static SimHolyState sim_holy;
 
-static int SimHolyIndex(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
-
 void SimGameHolywarsRegisterMessages()
 {
     if (sim_game_mode != SIM_GAME_HOLYWARS)
@@ -179,7 +177,7 @@ static void SimHolyHaloToBase()
 
 static void SimHolyTake(SimGamePlayer *player)
 {
-    sim_holy.holder = SimHolyIndex(player);
+    sim_holy.holder = SimGamePlayerIndex(player);
     sim_holy.halo->v.owner = player->edict;
     sim_holy.halo->v.solid = SOLID_NOT;
     sim_holy.next_score = SimGameTime() + SIM_HOLY_SCORE_INTERVAL;
@@ -227,11 +225,7 @@ static void SimHolyHaloFrame(float now)
     Vector hmin = v.origin + v.mins, hmax = v.origin + v.maxs;
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         SimGamePlayer *player = &sim_game_players[i];
-        if (!SimGameIsAlive(player))
-            continue;
-        Vector pmin, pmax;
-        SimGamePlayerBox(player, &pmin, &pmax);
-        if (SimGameBoxesTouch(pmin, pmax, hmin, hmax)) {
+        if (SimGameTouchesBox(player, hmin, hmax)) {
             SimHolyTake(player);
             return;
         }
@@ -297,11 +291,7 @@ static void SimHolyPadFrame()
         bool aimed = SimHolyFound(target);
         for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
             SimGamePlayer *player = &sim_game_players[i];
-            if (!SimGameIsAlive(player))
-                continue;
-            Vector pmin, pmax;
-            SimGamePlayerBox(player, &pmin, &pmax);
-            if (!SimGameBoxesTouch(pmin, pmax, pad->v.absmin, pad->v.absmax))
+            if (!SimGameTouchesBox(player, pad->v.absmin, pad->v.absmax))
                 continue;
             in_pad[i] = true;
             if (sim_holy.on_pad[i])
@@ -339,7 +329,7 @@ bool SimGameHolywarsCommand(SimGamePlayer *player, const char *command)
     bool yes = std::strcmp(command, "vote_yes") == 0;
     if (!yes && std::strcmp(command, "vote_no") != 0)
         return false;
-    int index = SimHolyIndex(player);
+    int index = SimGamePlayerIndex(player);
     if (!sim_holy.vote_open || !sim_holy.asked[index] || sim_holy.answered[index])
         return true;
     sim_holy.answered[index] = true;

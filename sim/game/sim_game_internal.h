@@ -390,6 +390,8 @@ void SimGameDamage(SimGamePlayer *victim, edict_t *attacker, const Vector &from,
 void SimGameUpdateClientData(const edict_t *entity, clientdata_t *cd);
 // The player's box in world coordinates.
 void SimGamePlayerBox(const SimGamePlayer *player, Vector *mins, Vector *maxs);
+// A living player whose box touches the box given.
+bool SimGameTouchesBox(const SimGamePlayer *player, const Vector &mins, const Vector &maxs);
 // The connected player by entity index, or null.
 SimGamePlayer *SimGamePlayerAt(int index);
 // Deaths of the player object of a client slot, connected or not; -1 without one.
@@ -404,6 +406,8 @@ bool SimGameSelectWeapon(SimGamePlayer *player, int id);
 void SimGameEquipDmc(SimGamePlayer *player);
 // The entity's weapons field: a bit per owned id, in dmc the item bits
 // (id 1 is bit 0) that its messages carry as weapon ids.
+// The player's client slot, 1..32.
+int SimGamePlayerIndex(const SimGamePlayer *player);
 int SimGameWeaponBits(const SimGamePlayer *player);
 // The id a weapon has on the wire: dmc's item bit, else the id itself.
 int SimGameWireId(int id);
@@ -469,6 +473,12 @@ void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 void SimGameClientCommand(edict_t *entity);
 // Puts the player on a team and tells everyone so.
 void SimGameSetTeam(SimGamePlayer *player, int team);
+// Players connected on a team.
+int SimGameTeamSize(int team);
+// Of two teams the server keeps even: for the automatic choice the smaller
+// (team 1 when even), for a team that already has more players the other
+// one, else the team asked for; 0 when the team asked for is neither.
+int SimGameEvenTeam(int asked, int automatic);
 
 // sim_game_frontline.cpp: frontline's rules. Its commands (false when the
 // command is not one of them) and its work each server frame: two teams,

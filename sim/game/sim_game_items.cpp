@@ -137,8 +137,6 @@ static void SimGameHurt(SimGamePlayer *player, SimGameEntity *record)
                   record->damage_bits, "trigger_hurt");
 }
 
-static int SimGamePlayerNumber(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
-
 void SimGameFlagHome(SimGameEntity *flag)
 {
     flag->carrier = 0;
@@ -161,7 +159,7 @@ static SimGameEntity *SimGameCarried(const SimGamePlayer *player)
 {
     for (int i = 0; i < sim_game_touchable_count; i++) {
         SimGameEntity *record = SimGameTouchable(i);
-        if (record && record->kind == SIM_KIND_FLAG && record->carrier == SimGamePlayerNumber(player))
+        if (record && record->kind == SIM_KIND_FLAG && record->carrier == SimGamePlayerIndex(player))
             return record;
     }
     return nullptr;
@@ -214,7 +212,7 @@ static void SimGameFlagTouch(SimGamePlayer *player, SimGameEntity *flag)
     if (flag->team_no == 0 || flag->team_no == player->team) {
         if (SimGameCarried(player))
             return;
-        flag->carrier = SimGamePlayerNumber(player);
+        flag->carrier = SimGamePlayerIndex(player);
         flag->away = false;
         flag->edict->v.solid = SOLID_NOT;
         flag->edict->v.owner = player->edict;   // tfc names a carried goal item's carrier as its owner
@@ -340,7 +338,7 @@ constexpr float SIM_GAME_USE_GAP = 0.25f;
 // True when this use starts a new one (and notes who uses it).
 static bool SimGameFreshUse(SimGameEntity *record, const SimGamePlayer *player, float now)
 {
-    int index = SimGamePlayerNumber(player);
+    int index = SimGamePlayerIndex(player);
     bool fresh = record->user != index || now - record->last_use > SIM_GAME_USE_GAP;
     record->user = index;
     record->last_use = now;

@@ -63,7 +63,7 @@ static SimGameSight sim_game_sights[SIM_GAME_MAX_PLAYERS + 1];
 
 static int SimGameLogIndex(const SimGamePlayer *player)
 {
-    return player ? static_cast<int>(player - sim_game_players) : 0;
+    return player ? SimGamePlayerIndex(player) : 0;
 }
 
 static Vector SimGameEyes(const SimGamePlayer *player)

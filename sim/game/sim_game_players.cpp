@@ -24,7 +24,7 @@ static SimGamePlayer *SimGameEnsurePlayer(edict_t *entity)
     return SimGamePlayerOf(entity);
 }
 
-static int SimGamePlayerIndex(const SimGamePlayer *player)
+int SimGamePlayerIndex(const SimGamePlayer *player)
 {
     return static_cast<int>(player - sim_game_players);
 }
@@ -41,6 +41,15 @@ void SimGamePlayerBox(const SimGamePlayer *player, Vector *mins, Vector *maxs)
     bool sized = v.maxs.z > v.mins.z;
     *mins = v.origin + (sized ? v.mins : Vector(-16, -16, -36));
     *maxs = v.origin + (sized ? v.maxs : Vector(16, 16, 36));
+}
+
+bool SimGameTouchesBox(const SimGamePlayer *player, const Vector &mins, const Vector &maxs)
+{
+    if (!SimGameIsAlive(player))
+        return false;
+    Vector pmin, pmax;
+    SimGamePlayerBox(player, &pmin, &pmax);
+    return SimGameBoxesTouch(pmin, pmax, mins, maxs);
 }
 
 int SimGameClientConnect(edict_t *entity)

@@ -83,8 +83,6 @@ struct SimGameTfcThing {
 static SimGameTfcPlayer sim_game_tfc_players[SIM_GAME_MAX_PLAYERS + 1];
 static SimGameTfcThing sim_game_tfc_things[SIM_GAME_MAX_ENTITIES];
 
-static int SimGameTfcIndex(const SimGamePlayer *player) { return static_cast<int>(player - sim_game_players); }
-
 // The live thing of an entity, or null (another entity now holds the slot).
 static SimGameTfcThing *SimGameTfcThingOf(const edict_t *entity)
 {
@@ -146,7 +144,7 @@ static bool SimGameTfcFriends(int team, const SimGamePlayer *player) { return te
 
 static void SimGameSendSecAmmoValues(SimGamePlayer *player)
 {
-    const SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGameTfcIndex(player)];
+    const SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGamePlayerIndex(player)];
     for (int slot = 0; slot < 2; slot++)
         SimGameSendSecAmmoVal(player, slot, tfc.grenades[slot]);
 }
@@ -170,7 +168,7 @@ void SimGameTfcSpawned(SimGamePlayer *player)
 {
     if (sim_game_mode != SIM_GAME_TFC)
         return;
-    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGameTfcIndex(player)];
+    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGamePlayerIndex(player)];
     SimGameTfcDropPrimed(&tfc);
     const SimGamePlayerClass *life = SimGameClassByNumber(player->edict->v.playerclass);
     for (int slot = 0; slot < 2; slot++)
@@ -188,11 +186,11 @@ static const SimGameGrenade *SimGameTfcGrenadeOf(const SimGamePlayer *player, in
 // "+gren1" / "+gren2": one grenade out of the pouch, its fuse running.
 static void SimGameTfcPrime(SimGamePlayer *player, int slot)
 {
-    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGameTfcIndex(player)];
+    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGamePlayerIndex(player)];
     const SimGameGrenade *grenade = SimGameTfcGrenadeOf(player, slot);
     if (!SimGameIsAlive(player) || tfc.primed || tfc.grenades[slot] <= 0 || !grenade)
         return;
-    edict_t *entity = SimGameTfcCreate("tf_weapon_genericprimedgrenade", SimGameTfcIndex(player));
+    edict_t *entity = SimGameTfcCreate("tf_weapon_genericprimedgrenade", SimGamePlayerIndex(player));
     if (!entity)
         return;
     SimGameTfcThing &thing = sim_game_tfc_things[SimGameIndexOf(entity)];
@@ -216,7 +214,7 @@ static void SimGameTfcPrime(SimGamePlayer *player, int slot)
 // "-gren1" / "-gren2": the primed grenade of that key flies along the view.
 static void SimGameTfcThrow(SimGamePlayer *player, int slot)
 {
-    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGameTfcIndex(player)];
+    SimGameTfcPlayer &tfc = sim_game_tfc_players[SimGamePlayerIndex(player)];
     edict_t *entity = tfc.primed ? SimGameTfcEdict(tfc.primed) : nullptr;
     SimGameTfcThing *thing = entity && entity->serialnumber == tfc.primed_serial ? SimGameTfcThingOf(entity) : nullptr;
     if (!thing || thing->slot != slot || !SimGameIsAlive(player))
@@ -462,7 +460,7 @@ static void SimGameTfcBuild(SimGamePlayer *engineer, int type)
             kind = &building;
     }
     int cells = SimGameTfcCellIndex();
-    int owner = SimGameTfcIndex(engineer);
+    int owner = SimGamePlayerIndex(engineer);
     Vector floor;
     if (!kind || cells <= 0 || !SimGameIsAlive(engineer) || engineer->edict->v.playerclass != 9 ||
         engineer->ammo[cells] < kind->cells || SimGameTfcBuildingOf(owner, type) ||

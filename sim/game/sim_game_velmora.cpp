@@ -63,7 +63,7 @@ bool SimGameVelmoraSpotFits(const char *classname, int team)
 static void SimVelmoraSetModel(SimGamePlayer *player, const char *model)
 {
     edict_t *entity = player->edict;
-    SimEng().pfnSetClientKeyValue(static_cast<int>(player - sim_game_players), SimEng().pfnGetInfoKeyBuffer(entity),
+    SimEng().pfnSetClientKeyValue(SimGamePlayerIndex(player), SimEng().pfnGetInfoKeyBuffer(entity),
                                   const_cast<char *>("model"), const_cast<char *>(model));
 }
 
