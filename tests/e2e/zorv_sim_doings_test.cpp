@@ -168,28 +168,25 @@ TEST(ZorvSimDoings, CountedPerPlayerAndInTheTotals)
     EXPECT_EQ(gina["items_picked"]["weapon_shotgun"].number, 1.0);
     EXPECT_EQ(gina["items_picked"].members.size(), 2u);
     EXPECT_EQ(barney["items_picked"]["ammo_buckshot"].number, 1.0);
-    EXPECT_EQ(gina["charger_uses"].number, 1.0);
-    EXPECT_EQ(barney["charger_uses"].number, 2.0);
-    EXPECT_EQ(gina["buttons_pressed"].number, 0.0);
-    EXPECT_EQ(barney["buttons_pressed"].number, 1.0);
-    EXPECT_EQ(gina["chat_lines"].number, 2.0);
-    EXPECT_EQ(gina["taunts"].number, 1.0);
-    EXPECT_EQ(gina["whines"].number, 0.0);
-    EXPECT_EQ(barney["chat_lines"].number, 3.0);
-    EXPECT_EQ(barney["taunts"].number, 0.0);
-    EXPECT_EQ(barney["whines"].number, 2.0);
-    EXPECT_EQ(gina["logos_sprayed"].number, 1.0);
-    EXPECT_EQ(barney["logos_sprayed"].number, 0.0);
     const TestJson &totals = report["totals"];
+    const struct {
+        const TestJson &of;
+        const char *field;
+        double count;
+    } counts[] = {
+        {gina, "charger_uses", 1},     {barney, "charger_uses", 2},    {totals, "charger_uses", 3},
+        {gina, "buttons_pressed", 0},  {barney, "buttons_pressed", 1}, {totals, "buttons_pressed", 1},
+        {gina, "chat_lines", 2},       {barney, "chat_lines", 3},      {totals, "chat_lines", 5},
+        {gina, "taunts", 1},           {barney, "taunts", 0},          {totals, "taunts", 1},
+        {gina, "whines", 0},           {barney, "whines", 2},          {totals, "whines", 2},
+        {gina, "logos_sprayed", 1},    {barney, "logos_sprayed", 0},
+    };
+    for (const auto &c : counts)
+        EXPECT_EQ(c.of[c.field].number, c.count) << (c.of.Has("name") ? c.of["name"].text : "totals") << " " << c.field;
     EXPECT_EQ(totals["items_picked"]["item_healthkit"].number, 2.0);
     EXPECT_EQ(totals["items_picked"]["ammo_buckshot"].number, 1.0);
-    EXPECT_EQ(totals["charger_uses"].number, 3.0);
-    EXPECT_EQ(totals["buttons_pressed"].number, 1.0);
-    EXPECT_EQ(totals["chat_lines"].number, 5.0);
-    EXPECT_EQ(totals["taunts"].number, 1.0);
-    EXPECT_EQ(totals["whines"].number, 2.0);
     EXPECT_EQ(totals["logos_sprayed"].number, 1.0) << "a decal of nobody's is no one's logo";
-    // No module of the stand-in plays capture points, halos or rounds yet.
+    // This match has no capture, halo or round: the fields are there, at 0.
     for (const char *field : {"points_captured", "halos_taken", "rounds"}) {
         ASSERT_EQ(totals[field].kind, TestJson::NUMBER) << field;
         EXPECT_EQ(totals[field].number, 0.0) << field;
