@@ -100,7 +100,7 @@ struct BotRecord {
     float look_for_waypoint_time;
     float jump_time;
     float edge_check_time;
-    float drop_hold_time;      // a fighting bot stays off the edge it backed from until then
+    float drop_hold_time;      // a fighting bot that met a drop runs no closer until then
     int32_t wander_dir;            // 1 or 2
     int32_t strafe_percent;
     float strafe_dir;              // -1..1
