@@ -420,8 +420,14 @@ Tour TowersTour()
     return tour;
 }
 
-// CTF as a blue player: both bases with their flags, sentry-gun and
-// dispenser spots, the doors, and the hall between them.
+// CTF as a blue player: the blue spawn room, with its cells and at its back
+// the sentry-gun spot for blue engineers, looking out of its doorway; the
+// hall's lanes either side of the middle wall, with the supplies; through
+// each base's door (a door waypoint off the brush on each side), its lobby
+// with the capture area of its own team and the dispenser spot for its own
+// engineers, and its flag room with a waypoint at the flag for the other
+// team; last the red spawn room from the hall, with its cells and sentry-gun
+// spot.
 Tour CtfTour()
 {
     Tour tour;
@@ -429,25 +435,36 @@ Tour CtfTour()
     tour.game = "tfc";
     tour.setup = {"jointeam 1", "scout"};
     tour.stops = {
-        {{P(-900, 150)}, {"autowaypoint on"}},
-        {{P(-980, 200), P(-980, -200), P(-820, -200), P(-820, 200), P(-700, 200), P(-700, -200)}, {}},
-        {{P(-980, 40)}, Add({TAG_FLAG, TAG_TEAM_2})},        // red takes the blue flag here
-        {{P(-980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},  // blue brings red's flag here
-        {{P(-800, 100), P(-740, 100)}, Add({TAG_SENTRY, TAG_TEAM_1})},      // blue engineers build here
-        {{P(-900, -100), P(-860, -150)}, Add({TAG_DISPENSER, TAG_TEAM_1})},
-        {{P(-700, 0)}, Add({TAG_DOOR})},   // before the door, off its brush, each side
-        {{P(-600, 0)}, Add({TAG_DOOR})},
-        {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
-        {{P(0, -200)}, Add()},
-        {{P(0, 200)}, Add()},
-        {{P(600, 0)}, Add({TAG_DOOR})},
-        {{P(700, 0)}, Add({TAG_DOOR})},
-        {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
-        {{P(980, 40)}, Add({TAG_FLAG, TAG_TEAM_1})},         // blue takes the red flag here
-        {{P(980, -40)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // red brings blue's flag here
-        {{P(800, -100), P(740, -100)}, Add({TAG_SENTRY, TAG_TEAM_2})},      // red engineers build here
-        {{P(900, 100), P(860, 150)}, Add({TAG_DISPENSER, TAG_TEAM_2})},
-        {{P(700, 0), P(648, 0), P(500, 0)}, {"autowaypoint off"}},
+        {{P(-620, -304)}, {"autowaypoint on"}},
+        {{P(-790, -304), P(-380, -304)}, {}},
+        {{P(-560, -250)}, Add()},   // cells
+        {{P(-600, -350), P(-560, -350)}, Add({TAG_SENTRY, TAG_TEAM_1})},   // blue engineers build here
+        {{P(-380, -304), P(-280, -304)}, {}},
+        {{P(-280, -340), P(280, -340), P(280, 340), P(-280, 340), P(-280, -130), P(280, -130), P(280, 130),
+          P(-280, 130), P(-280, 0)},
+         {}},
+        {{P(-280, -200), P(0, -240)}, Add()},   // the armour
+        {{P(-30, -256)}, Add()},                // cells
+        {{P(-280, -200), P(-280, 130), P(0, 130), P(0, 240)}, Add()},   // health
+        {{P(-266, 0)}, Add({TAG_DOOR})},   // before the blue door, off its brush, each side
+        {{P(-390, 0)}, Add({TAG_DOOR})},
+        {{P(-540, 0), P(-540, -170), P(-380, -170), P(-380, 350), P(-540, 350), P(-540, 140)}, {}},
+        {{P(-440, -120)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},   // blue brings red's flag here
+        {{P(-440, 340), P(-400, 340)}, Add({TAG_DISPENSER, TAG_TEAM_1})},
+        {{P(-540, 310), P(-640, 310), P(-800, 310), P(-800, -170), P(-640, -170), P(-640, 310)}, {}},
+        {{P(-680, 180)}, Add({TAG_FLAG, TAG_TEAM_2})},          // red takes the blue flag here
+        {{P(-640, 310), P(-540, 310), P(-390, 0), P(-266, 0), P(-266, -130), P(266, -130), P(266, 0)}, {}},
+        {{P(266, 0)}, Add({TAG_DOOR})},   // before the red door, each side
+        {{P(390, 0)}, Add({TAG_DOOR})},
+        {{P(540, 0), P(540, 170), P(380, 170), P(380, -350), P(540, -350), P(540, -140)}, {}},
+        {{P(440, 120)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},     // red brings blue's flag here
+        {{P(440, -340), P(400, -340)}, Add({TAG_DISPENSER, TAG_TEAM_2})},
+        {{P(540, -310), P(640, -310), P(800, -310), P(800, 170), P(640, 170), P(640, -310)}, {}},
+        {{P(680, -180)}, Add({TAG_FLAG, TAG_TEAM_1})},         // blue takes the red flag here
+        {{P(640, -310), P(540, -310), P(390, 0), P(266, 0), P(280, 300), P(380, 304), P(790, 304)}, {}},
+        {{P(560, 250)}, Add()},   // cells
+        {{P(600, 350), P(560, 350)}, Add({TAG_SENTRY, TAG_TEAM_2})},   // red engineers build here
+        {{P(380, 304), P(280, 300)}, {"autowaypoint off"}},
     };
     return tour;
 }

@@ -173,11 +173,11 @@ TEST_F(EngineTest, HoldingUseOnAChargerReachesTheGameOncePerFrame)
 TEST_F(EngineTest, ADoorThatIsTouchedOpensAndLetsThePlayerThrough)
 {
     SpawnMap("ctf");
-    edict_t *bot = AddPlayer("Runner", Vector(-560, 0, 37));
-    Drive(bot, 0.5f, Vector(0, 180, 0), 250.0f);
-    EXPECT_GT(bot->v.origin.x, -640.0f) << "stopped at the closed door";
-    Drive(bot, 3.0f, Vector(0, 180, 0), 250.0f);
-    EXPECT_LT(bot->v.origin.x, -700.0f) << "through the doorway once the door rose";
+    edict_t *bot = AddPlayer("Runner", Vector(-420, 0, 37));   // in the blue lobby, the door ahead
+    Drive(bot, 0.5f, Vector(0, 0, 0), 250.0f);
+    EXPECT_LT(bot->v.origin.x, -336.0f) << "stopped at the closed door";
+    Drive(bot, 3.0f, Vector(0, 0, 0), 250.0f);
+    EXPECT_GT(bot->v.origin.x, -300.0f) << "through the doorway once the door rose";
     edict_t *door = funcs.pfnFindEntityByString(nullptr, "classname", "func_door");
     ASSERT_NE(door, SimEntity(0));
     EXPECT_GT(door->v.origin.z, 0.0f);

@@ -480,8 +480,8 @@ TEST(SampleLevelTowers, ThePoolIsDeepAndHasAWayOut)
 
 TEST(SampleLevelCtf, TheBaseDoorOpensForAPlayerWalkingOut)
 {
-    Frames f(Load("ctf"), Vector(-900.0f, 0.0f, 36.0f));
-    EXPECT_TRUE(f.RunUntil(6.0f, Vector(), 320.0f, [&] { return f.st.origin.x > -600.0f; }));
+    Frames f(Load("ctf"), Vector(-420.0f, 0.0f, 36.0f));   // in the blue lobby, facing the door
+    EXPECT_TRUE(f.RunUntil(6.0f, Vector(), 320.0f, [&] { return f.st.origin.x > -300.0f; }));
     int door = BrushOf(f.world, "func_door");
     EXPECT_NE(f.world.brushes[static_cast<size_t>(door)].mover.state, SIM_MOVER_AT_REST);
 }
