@@ -335,14 +335,20 @@ std::vector<std::string> Add(std::initializer_list<std::vector<std::string>> tag
     return lines;
 }
 
-// Arena: lanes across the floor between the pillars, a waypoint at every
-// item and charger, the stair up to the platform, a sniper spot on it.
+// Arena: a waypoint before each charger first, so that the lanes along the
+// south and north walls run through them; lanes across the floor between
+// the pillars, a waypoint at every item, the stair up to the platform, a
+// sniper spot on it.
 Tour ArenaTour()
 {
     Tour tour;
     tour.map = "arena";
     tour.game = "valve";
     tour.stops = {
+        {{P(-128, 470)}, Add({TAG_HEALTH})},   // the chargers on the north wall
+        {{P(0, -470)}, Add({TAG_HEALTH})},     // and on the south wall
+        {{P(-256, 470)}, Add({TAG_ARMOR})},
+        {{P(128, -470)}, Add({TAG_ARMOR})},
         {{P(-420, -420)}, {"autowaypoint on"}},
         {{P(420, -420), P(420, -290), P(-420, -290), P(-420, -90), P(420, -90), P(420, 90), P(-420, 90),
           P(-420, 290), P(290, 290), P(290, 360), P(-420, 360)},
@@ -353,12 +359,10 @@ Tour ArenaTour()
         {{P(-128, 0)}, Add()},
         {{P(0, 0)}, Add()},
         {{P(64, 0)}, Add()},
-        {{P(0, -470)}, Add({TAG_HEALTH})},     // the health charger
         {{P(320, -320)}, Add()},
         {{P(320, -256)}, Add()},
         {{P(440, -440)}, Add()},
         {{P(-440, 440)}, Add()},
-        {{P(-256, 470)}, Add({TAG_ARMOR})},    // the armour charger
         {{P(0, 440)}, Add({TAG_ARMOR})},       // a battery
         {{P(200, 464)}, Add()},                // the foot of the stair
         {{P(272, 464, 72)}, Add()},

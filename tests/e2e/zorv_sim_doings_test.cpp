@@ -328,12 +328,12 @@ size_t LinesWith(const std::string &log, const std::string &part)
     return count;
 }
 
-// With the sample files, every kind of item is taken, both chargers are
-// used, and the bots chat, taunt, whine and spray logos; with the chances at
-// 0 and without the logo files they do none of it. At a taunt chance of 100
-// a taunt follows a good share of the kills: a bot that kills again before
-// its line is said says only the newer one, but its death does not silence
-// it.
+// With the sample files, every kind of item is taken, both kinds of
+// charger are used, and the bots chat, taunt, whine and spray logos; with
+// the chances at 0 and without the logo files they do none of it. At a
+// taunt chance of 100 a taunt follows a good share of the kills: a bot that
+// kills again before its line is said says only the newer one, but its
+// death does not silence it.
 TEST_P(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
 {
     std::string log;
@@ -347,12 +347,14 @@ TEST_P(ZorvSimArenaDoings, ItemsChargersChatAndLogos)
         kinds[3] = kinds[3] || item.first == "item_battery";
     }
     EXPECT_TRUE(kinds[0] && kinds[1] && kinds[2] && kinds[3]) << "weapons, ammunition, health and armour";
-    // A charger is noticed only within 100 units of a bot on its waypoints,
-    // and used once the bot stands within 40 units facing it: a bot that
-    // slides along the wall past it goes on. Not every match sees both used.
-    EXPECT_GE(LinesWith(log, " used func_healthcharger") + LinesWith(log, " used func_recharge"), 1u);
-    EXPECT_EQ(totals["charger_uses"].number,
-              static_cast<double>(LinesWith(log, " used func_healthcharger") + LinesWith(log, " used func_recharge")));
+    // Both kinds of charger are used: the level's waypoints lead the bots
+    // past them, and a bot that has no enemy and needs what one gives walks
+    // up to it and holds use.
+    size_t health_uses = LinesWith(log, " used func_healthcharger");
+    size_t armour_uses = LinesWith(log, " used func_recharge");
+    EXPECT_GE(health_uses, 1u) << "health charger";
+    EXPECT_GE(armour_uses, 1u) << "armour charger";
+    EXPECT_EQ(totals["charger_uses"].number, static_cast<double>(health_uses + armour_uses));
     EXPECT_GE(totals["chat_lines"].number - totals["taunts"].number - totals["whines"].number, 1.0);
     double kills = 0.0;
     for (const TestJson &player : on["players"].items)
