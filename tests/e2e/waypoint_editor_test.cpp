@@ -473,11 +473,14 @@ Tour CtfTour()
     return tour;
 }
 
-// Gearbox capture the flag as a Black Mesa player: both bases, each with a
-// pair of flag goals for its own team either side of its flag, so that a
-// carrier going from one to the other walks over the flag standing there,
-// and a waypoint in front of the flag for the other team; the doors and the
-// hall.
+// Gearbox capture the flag as a Black Mesa player: the west spawn room, out
+// by each doorway onto its lane, the north lane to its gap, the west flag
+// room and the corridor, the south gap and lane, the east flag room, the
+// east spawn room and the lanes beside it. By each flag a pair of flag goals
+// for its own team, one either side of it, so that a carrier going from one
+// to the other walks over the flag standing there, and a waypoint in front
+// of it for the other team. The host keeps well clear of the Opposing
+// Force's flag, which it would take.
 Tour GearCtfTour()
 {
     Tour tour;
@@ -485,23 +488,42 @@ Tour GearCtfTour()
     tour.game = "gearbox";
     tour.setup = {"jointeam 1", "selectchar 1"};
     tour.stops = {
-        {{P(-900, 150)}, {"autowaypoint on"}},
-        {{P(-980, 200), P(-980, -200), P(-820, -200), P(-820, 200), P(-700, 200), P(-700, -200)}, {}},
-        {{P(-1000, -60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},   // Black Mesa brings the enemy flag here
-        {{P(-1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},
-        {{P(-940, 0)}, Add({TAG_FLAG, TAG_TEAM_2})},           // the Opposing Force takes this flag
-        {{P(-700, 0)}, Add({TAG_DOOR})},   // before the door, off its brush, each side
-        {{P(-600, 0)}, Add({TAG_DOOR})},
-        {{P(-600, 0), P(-600, 200), P(600, 200), P(600, 0), P(-600, 0), P(-600, -200), P(600, -200)}, {}},
-        {{P(0, -200)}, Add()},
-        {{P(0, 200)}, Add()},
-        {{P(600, 0)}, Add({TAG_DOOR})},
-        {{P(700, 0)}, Add({TAG_DOOR})},
-        {{P(700, 200), P(980, 200), P(980, -200), P(820, -200), P(820, 200), P(700, 200), P(700, -200)}, {}},
-        {{P(940, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},            // Black Mesa takes this flag
-        {{P(1000, 60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},     // the Opposing Force brings it here
-        {{P(1000, -60)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
-        {{P(700, 0), P(648, 0), P(500, 0)}, {"autowaypoint off"}},
+        {{P(-784, 150)}, {"autowaypoint on"}},
+        {{P(-860, 200), P(-860, -200), P(-784, -200)}, {}},
+        {{P(-784, -330)}, Add({TAG_ARMOR})},   // a battery
+        {{P(-696, -320)}, Add()},   // the south doorway, each side
+        {{P(-606, -320)}, Add()},
+        {{P(-606, -370), P(-292, -370), P(-292, -220), P(-606, -220), P(-606, -320), P(-696, -320), P(-784, -200),
+          P(-784, 200)},
+         {}},
+        {{P(-784, 330)}, Add()},    // a healthkit
+        {{P(-696, 320)}, Add()},    // the north doorway, each side
+        {{P(-606, 320)}, Add()},
+        {{P(-606, 370), P(-292, 370), P(-292, 220), P(-606, 220), P(-606, 320)}, {}},
+        {{P(-300, 330)}, Add()},    // the machine gun
+        {{P(-100, 250), P(0, 150)}, Add()},   // the shock rifle, in the north gap
+        {{P(-100, 100), P(-312, 100), P(-616, 100), P(-616, -100), P(-312, -100), P(-292, 0)}, {}},
+        {{P(-540, -64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},   // Black Mesa brings the enemy flag here
+        {{P(-540, 64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_1})},
+        {{P(-470, 0)}, Add({TAG_FLAG, TAG_TEAM_2})},          // the Opposing Force takes this flag
+        {{P(-200, 80)}, Add()},
+        {{P(-200, -80)}, Add()},
+        {{P(-100, -100), P(0, -150)}, Add()},     // the spore launcher, in the south gap
+        {{P(-100, -250), P(-300, -330)}, Add()},  // the pipe wrench
+        {{P(-200, -370), P(200, -370), P(300, -330)}, Add()},   // the desert eagle
+        {{P(100, -250), P(0, -150), P(100, -100), P(200, -80)}, Add()},
+        {{P(200, 80)}, Add()},
+        {{P(312, 100), P(470, 100), P(470, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},   // Black Mesa takes this flag
+        {{P(470, 110), P(610, 110), P(610, 64), P(540, 64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // the Opposing Force brings it here
+        {{P(610, 64), P(610, -64), P(540, -64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
+        {{P(616, -100), P(312, -100), P(100, -100), P(0, -150), P(100, -250), P(606, -220), P(606, -320)}, Add()},
+        {{P(696, -320)}, Add()},    // the south doorway, each side
+        {{P(784, -330)}, Add()},    // a healthkit
+        {{P(860, -200), P(860, 200), P(784, 330)}, Add({TAG_ARMOR})},   // a battery
+        {{P(696, 320)}, Add()},     // the north doorway, each side
+        {{P(606, 320)}, Add()},
+        {{P(606, 220), P(292, 220), P(292, 370), P(300, 330)}, Add()},   // the sniper rifle
+        {{P(100, 250), P(0, 150)}, {"autowaypoint off"}},
     };
     return tour;
 }
@@ -843,8 +865,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // flags, flag goals, team tags, doors, sentry guns and dispensers
                       WalkCase{"ctf", 0x80 | 0x100 | 0x800 | 0x1000 | 0x4 | 0x40 | 0x8000 | 0x10000 | 0x4000,
                                {-1, 0, 1}},
-                      // flags, flag goals, team tags, doors
-                      WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x40, {-1, 0, 1}},
+                      // flags, flag goals, team tags, health, armour and weapons
+                      WalkCase{"gearctf", 0x800 | 0x1000 | 0x4 | 0x80 | 0x100 | 0x20000, {-1, 0, 1}},
                       // doors, crouching, jumps, ladders and lifts
                       WalkCase{"scenario", ITEM_TAGS | 0x40 | 0x8 | 0x40000 | 0x10 | 0x20, {-1}},
                       // halo locations besides the items
