@@ -514,7 +514,8 @@ Tour GearCtfTour()
         {{P(100, -250), P(0, -150), P(100, -100), P(200, -80)}, Add()},
         {{P(200, 80)}, Add()},
         {{P(312, 100), P(470, 100), P(470, 0)}, Add({TAG_FLAG, TAG_TEAM_1})},   // Black Mesa takes this flag
-        {{P(470, 110), P(610, 110), P(610, 64), P(540, 64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},   // the Opposing Force brings it here
+        // the Opposing Force brings it here
+        {{P(470, 110), P(610, 110), P(610, 64), P(540, 64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
         {{P(610, 64), P(610, -64), P(540, -64)}, Add({TAG_FLAG_GOAL, TAG_TEAM_2})},
         {{P(616, -100), P(312, -100), P(100, -100), P(0, -150), P(100, -250), P(606, -220), P(606, -320)}, Add()},
         {{P(696, -320)}, Add()},    // the south doorway, each side
