@@ -33,14 +33,6 @@ public:
         }
     }
 
-    std::vector<int> Menus(const edict_t *client, size_t from)
-    {
-        std::vector<int> menus;
-        for (const GmMessage *menu : Sent("VGUIMenu", client, from))
-            menus.push_back(Numbers(*menu).at(0));
-        return menus;
-    }
-
     // The one-value messages of a name to a client (null: to all) from record `from`.
     std::vector<int> Values(const char *name, const edict_t *to, size_t from)
     {
@@ -56,11 +48,6 @@ public:
         for (const GmMessage *message : Sent("TextMsg", client, from))
             texts.push_back(message->values.at(1).text);
         return texts;
-    }
-
-    static std::string Model(edict_t *client)
-    {
-        return sim_engine.funcs.pfnInfoKeyValue(sim_engine.funcs.pfnGetInfoKeyBuffer(client), const_cast<char *>("model"));
     }
 
     static bool Owns(const edict_t *client, int id) { return (client->v.weapons >> id) & 1; }

@@ -28,19 +28,6 @@ public:
             Spawn("info_ctfdetect");
     }
 
-    std::vector<int> Menus(const edict_t *client, size_t from)
-    {
-        std::vector<int> menus;
-        for (const GmMessage *menu : Sent("VGUIMenu", client, from))
-            menus.push_back(Numbers(*menu).at(0));
-        return menus;
-    }
-
-    static std::string Model(edict_t *client)
-    {
-        return sim_engine.funcs.pfnInfoKeyValue(sim_engine.funcs.pfnGetInfoKeyBuffer(client), const_cast<char *>("model"));
-    }
-
     edict_t *Player(int index, const char *team, const char *character = "1")
     {
         edict_t *client = Join(index, "Player");

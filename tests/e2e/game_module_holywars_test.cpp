@@ -65,6 +65,16 @@ public:
         return found && found != SimEntity(0) ? found : nullptr;
     }
 
+    // The halo stands at its base, seen and held by nobody.
+    static void ExpectHaloAtItsBase()
+    {
+        edict_t *halo = Halo();
+        ASSERT_NE(halo, nullptr);
+        EXPECT_EQ(halo->v.origin, kBase);
+        EXPECT_EQ(halo->v.owner, nullptr);
+        EXPECT_FALSE(halo->v.effects & EF_NODRAW);
+    }
+
     edict_t *one_ = nullptr;
     edict_t *two_ = nullptr;
 };
@@ -78,11 +88,7 @@ TEST_F(GameModuleHolywarsTest, EveryPlayerIsToldTheGameModeAndTheHaloWaitingAtIt
         EXPECT_EQ(Numbers(*mode[0]), std::vector<int>{1}) << "the halo mode";
         EXPECT_EQ(LastHalo(client), 0);
     }
-    edict_t *halo = Halo();
-    ASSERT_NE(halo, nullptr);
-    EXPECT_EQ(halo->v.origin, kBase);
-    EXPECT_EQ(halo->v.owner, nullptr);
-    EXPECT_FALSE(halo->v.effects & EF_NODRAW);
+    ExpectHaloAtItsBase();
 }
 
 // Taken by a touch: its owner is the holder, who is told 3 while the others
@@ -117,11 +123,7 @@ TEST_F(GameModuleHolywarsTest, TheHaloIsTheToucherSUntilItsHolderDies)
     Place(one_, Vector(-1000, 0, 36));
     Run(4.0f, kStep);
     EXPECT_EQ(LastHalo(one_, from), 0);
-    halo = Halo();
-    ASSERT_NE(halo, nullptr);
-    EXPECT_EQ(halo->v.origin, kBase);
-    EXPECT_EQ(halo->v.owner, nullptr);
-    EXPECT_FALSE(halo->v.effects & EF_NODRAW);
+    ExpectHaloAtItsBase();
 }
 
 // The holder scores while he holds it.

@@ -312,6 +312,21 @@ public:
         return numbers;
     }
 
+    // The menu numbers sent to a client from record `from` on.
+    static std::vector<int> Menus(const edict_t *client, size_t from)
+    {
+        std::vector<int> menus;
+        for (const GmMessage *menu : Sent("VGUIMenu", client, from))
+            menus.push_back(Numbers(*menu).at(0));
+        return menus;
+    }
+
+    // The "model" key of a client's user info, which team games set.
+    static std::string Model(edict_t *client)
+    {
+        return sim_engine.funcs.pfnInfoKeyValue(sim_engine.funcs.pfnGetInfoKeyBuffer(client), const_cast<char *>("model"));
+    }
+
     void *handle_ = nullptr;
     enginefuncs_t engine_ = {};
     DLL_FUNCTIONS game_ = {};

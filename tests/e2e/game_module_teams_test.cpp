@@ -18,15 +18,6 @@ public:
         Spawn("info_tfdetect", rules);
     }
 
-    // The menu numbers sent to a client from record `from` on.
-    std::vector<int> Menus(const edict_t *client, size_t from)
-    {
-        std::vector<int> menus;
-        for (const GmMessage *menu : Sent("VGUIMenu", client, from))
-            menus.push_back(Numbers(*menu).at(0));
-        return menus;
-    }
-
     // A client that has joined a team with a class.
     edict_t *Player(int index, const char *team, const char *pclass)
     {

@@ -22,11 +22,6 @@ public:
         Spawn("info_player_haldar", {{"origin", "1000 0 36"}, {"angles", "0 180 0"}});
         Spawn("info_player_deathmatch", {{"origin", "0 500 36"}});
     }
-
-    static std::string Model(edict_t *client)
-    {
-        return sim_engine.funcs.pfnInfoKeyValue(sim_engine.funcs.pfnGetInfoKeyBuffer(client), const_cast<char *>("model"));
-    }
 };
 
 struct VelmoraJoinCase {
