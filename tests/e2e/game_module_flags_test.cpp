@@ -89,34 +89,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameModuleFlagsAreaTest,
                                            AreaCase{"beyond_its_corner", Vector(60, 70, 1), false}),
                          [](const ::testing::TestParamInfo<AreaCase> &info) { return std::string(info.param.label); });
 
-// Red's players capture nothing in blue's area, even with the item it asks
-// for (here one anyone may take).
-TEST_F(GameModuleFlagsTest, TheAreaOfOneTeamIsNoCaptureForTheOther)
+// A carrier that blue's area does not ask for keeps what it carries there:
+// a red player, even with the item the area asks for (here one anyone may
+// take), and a blue one with another goal item than that one.
+struct NoCaptureCase {
+    const char *label;
+    const char *team;      // the carrier's
+    const char *goal_no;   // of the item carried; the area asks for 2
+};
+
+void PrintTo(const NoCaptureCase &c, std::ostream *out) { *out << c.label; }
+
+class GameModuleFlagsNoCaptureTest : public GameModuleFlagsTest,
+                                     public ::testing::WithParamInterface<NoCaptureCase> {};
+
+TEST_P(GameModuleFlagsNoCaptureTest, TheCarrierKeepsItsItemInTheArea)
 {
+    const NoCaptureCase &c = GetParam();
     Load("tfc");
     Level();
-    edict_t *any = Spawn("item_tfgoal", {{"origin", "0 -300 16"}, {"goal_no", "2"}, {"mdl", "models/flag.mdl"}});
-    edict_t *red = Player(1, "2");
-    Visit(red, Vector(0, -300, 52));
-    ASSERT_EQ(any->v.owner, red);
-    Visit(red, BLUE_AREA + Vector(0, 0, 1));
-    EXPECT_EQ(red->v.frags, 0.0f);
-    EXPECT_EQ(any->v.owner, red) << "still carried";
+    edict_t *item = Spawn("item_tfgoal", {{"origin", "0 -300 16"}, {"goal_no", c.goal_no}, {"mdl", "models/flag.mdl"}});
+    edict_t *carrier = Player(1, c.team);
+    Visit(carrier, Vector(0, -300, 52));
+    ASSERT_EQ(item->v.owner, carrier);
+    Visit(carrier, BLUE_AREA + Vector(0, 0, 1));
+    EXPECT_EQ(carrier->v.frags, 0.0f);
+    EXPECT_EQ(item->v.owner, carrier) << "still carried";
 }
 
-// A carrier of another goal item than the one the area asks for keeps it.
-TEST_F(GameModuleFlagsTest, TheAreaAsksForOneGoalItem)
-{
-    Load("tfc");
-    Level();
-    edict_t *other = Spawn("item_tfgoal", {{"origin", "0 -300 16"}, {"goal_no", "5"}, {"mdl", "models/flag.mdl"}});
-    edict_t *blue = Player(1, "1");
-    Visit(blue, Vector(0, -300, 52));
-    ASSERT_EQ(other->v.owner, blue);
-    Visit(blue, BLUE_AREA + Vector(0, 0, 1));
-    EXPECT_EQ(blue->v.frags, 0.0f);
-    EXPECT_EQ(other->v.owner, blue);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, GameModuleFlagsNoCaptureTest,
+                         ::testing::Values(NoCaptureCase{"the_other_team_with_the_item_asked_for", "2", "2"},
+                                           NoCaptureCase{"the_own_team_with_another_item", "1", "5"}),
+                         [](const ::testing::TestParamInfo<NoCaptureCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 // With the own flag carried off by the other team the capture still counts;
 // and on a level with capture areas the own flag at home is no capture.
