@@ -9,11 +9,13 @@
 
 #include "game/sim_game_internal.h"
 
-static const char *SimGameArgv(int index)
+const char *SimGameArgv(int index)
 {
-    const char *word = SimEng().pfnCmd_Argv(index);
+    const char *word = index < SimEng().pfnCmd_Argc() ? SimEng().pfnCmd_Argv(index) : nullptr;
     return word ? word : "";
 }
+
+int SimGameArgNumber(int index) { return static_cast<int>(std::strtol(SimGameArgv(index), nullptr, 10)); }
 
 // The chat line goes to every client (of the speaker's team for say_team)
 // and to the server console.
@@ -144,7 +146,7 @@ static bool SimGameTeamCommand(SimGamePlayer *player, const char *command)
     if (life)
         SimGameChooseClass(player, life);
     else if (std::strcmp(command, "jointeam") == 0)
-        SimGameJoinTeam(player, static_cast<int>(std::strtol(SimGameArgv(1), nullptr, 10)));
+        SimGameJoinTeam(player, SimGameArgNumber(1));
     else if (std::strcmp(command, "changeteam") == 0)
         SimGameSendVGUIMenu(player, 2);
     else if (std::strcmp(command, "changeclass") == 0)

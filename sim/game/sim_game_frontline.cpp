@@ -20,7 +20,6 @@
 // The dead come back in reinforcement waves, every SIM_FL_WAVE_TIME until
 // the round is over.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "game/sim_game_internal.h"
@@ -106,8 +105,6 @@ static SimFlRound sim_fl_round;
 
 static int SimFlOther(int team) { return team == SIM_FL_REBELS ? SIM_FL_COMMANDOS : SIM_FL_REBELS; }
 static int SimFlDefenders() { return SimFlOther(sim_fl_round.attackers); }
-
-static const char *SimFlArgv(int n) { return SimEng().pfnCmd_Argc() > n ? SimEng().pfnCmd_Argv(n) : ""; }
 
 void SimGameFrontlineEntered(SimGamePlayer *player)
 {
@@ -212,7 +209,7 @@ bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command)
     if (sim_game_mode != SIM_GAME_FRONTLINE)
         return false;
     SimFlChoice &choice = sim_fl_choices[SimGamePlayerIndex(player)];
-    int number = static_cast<int>(std::strtol(SimFlArgv(1), nullptr, 10));
+    int number = SimGameArgNumber(1);
     if (std::strcmp(command, "jointeam") == 0) {
         SimFlJoinTeam(player, number);
         return true;
@@ -225,7 +222,7 @@ bool SimGameFrontlineCommand(SimGamePlayer *player, const char *command)
         return true;
     if (std::strcmp(command, "wpnclass") == 0) {
         if (!player->in_game && choice.pistol && choice.picked < 2)
-            SimFlWeaponClass(player, &choice, SimFlArgv(1));
+            SimFlWeaponClass(player, &choice, SimGameArgv(1));
         return true;
     }
     for (int i = 0; i < SIM_FL_MENU_COUNT; i++) {

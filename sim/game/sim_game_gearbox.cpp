@@ -8,7 +8,6 @@
 // team's flag at home. A flag falls where its carrier died and goes home
 // when its own team touches it, or after a while.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "game/sim_game_internal.h"
@@ -78,7 +77,7 @@ bool SimGameGearboxCommand(SimGamePlayer *player, const char *command)
 {
     if (sim_game_mode != SIM_GAME_GEARBOX || !sim_game_ctf)
         return false;
-    int number = static_cast<int>(std::strtol(SimEng().pfnCmd_Argc() > 1 ? SimEng().pfnCmd_Argv(1) : "", nullptr, 10));
+    int number = SimGameArgNumber(1);
     if (std::strcmp(command, "jointeam") == 0)
         SimGameCtfJoinTeam(player, number);
     else if (std::strcmp(command, "selectchar") == 0)

@@ -471,6 +471,10 @@ void SimGameFlagNotice(const char *format, const SimGamePlayer *player);
 
 // sim_game_commands.cpp: client commands.
 void SimGameClientCommand(edict_t *entity);
+// A word of the command being run ("" past its end) and that word's
+// decimal number (0 when it is none).
+const char *SimGameArgv(int index);
+int SimGameArgNumber(int index);
 // Puts the player on a team and tells everyone so.
 void SimGameSetTeam(SimGamePlayer *player, int team);
 // Players connected on a team.

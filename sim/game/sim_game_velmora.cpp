@@ -7,7 +7,6 @@
 // user info, which is how clients tell the teams apart, and the weapons of
 // each life. velmora shows no menu: a command it does not take is ignored.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "game/sim_game_internal.h"
@@ -95,7 +94,7 @@ bool SimGameVelmoraCommand(SimGamePlayer *player, const char *command)
 {
     if (sim_game_mode != SIM_GAME_VELMORA)
         return false;
-    int number = static_cast<int>(std::strtol(SimEng().pfnCmd_Argc() > 1 ? SimEng().pfnCmd_Argv(1) : "", nullptr, 10));
+    int number = SimGameArgNumber(1);
     if (std::strcmp(command, "classe") == 0) {
         if (number >= 1 && number <= SIM_VELMORA_CLASSES)
             player->pclass = number;
