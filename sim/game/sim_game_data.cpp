@@ -353,7 +353,8 @@ const int sim_game_class_count = sizeof(sim_game_classes) / sizeof(sim_game_clas
 const SimGameMessageName sim_game_messages[SIM_MSG_COUNT] = {
     {"WeaponList", -1}, {"CurWeapon", 3}, {"AmmoX", 2},     {"AmmoPickup", 2}, {"WeapPickup", 1}, {"Damage", 12},
     {"DeathMsg", -1},   {"ScreenFade", 10}, {"SayText", -1}, {"TextMsg", -1},   {"VGUIMenu", 1},
-    {"SecAmmoVal", 2},  {"WarmUp", 1},      {"WinMessage", -1}, {"HideWeapon", 1},
+    {"SecAmmoVal", 2},  {"WarmUp", 1},      {"WinMessage", -1}, {"HideWeapon", 1}, {"Halo", 1},     {"GameMode", 1},
+    {"HudText", -1},
 };
 
 // Pickup classes are found in sim_game_items; these are the others.

@@ -42,7 +42,6 @@ constexpr int SIM_HOLY_SPAWN_BULLETS = 100;
 
 struct SimHolyState {
     float last_time;                 // the clock at the last frame; a smaller one is a new level
-    int ids[3];                      // "Halo", "GameMode", "HudText"
     edict_t *halo;                   // the halo entity, null before it is made
     int halo_serial;
     int holder;                      // player index holding it, 0 nobody
@@ -61,43 +60,6 @@ struct SimHolyState {
 };
 
 static SimHolyState sim_holy;
-
-void SimGameHolywarsRegisterMessages()
-{
-    if (sim_game_mode != SIM_GAME_HOLYWARS)
-        return;
-    static const char *const names[3] = {"Halo", "GameMode", "HudText"};
-    static const int sizes[3] = {1, 1, -1};
-    for (int i = 0; i < 3; i++) {
-        if (!sim_holy.ids[i])
-            sim_holy.ids[i] = SimEng().pfnRegUserMsg(names[i], sizes[i]);
-    }
-}
-
-static bool SimHolyBegin(int which, const SimGamePlayer *to)
-{
-    SimGameHolywarsRegisterMessages();
-    if (!sim_holy.ids[which] || !to || !to->edict)
-        return false;
-    SimEng().pfnMessageBegin(MSG_ONE, sim_holy.ids[which], nullptr, to->edict);
-    return true;
-}
-
-static void SimHolySendByte(int which, const SimGamePlayer *to, int value)
-{
-    if (!SimHolyBegin(which, to))
-        return;
-    SimEng().pfnWriteByte(value);
-    SimEng().pfnMessageEnd();
-}
-
-static void SimHolySendText(const SimGamePlayer *to, const char *text)
-{
-    if (!SimHolyBegin(2, to))
-        return;
-    SimEng().pfnWriteString(text);
-    SimEng().pfnMessageEnd();
-}
 
 // True for an entity a search found (the world answers none).
 static bool SimHolyFound(const edict_t *entity) { return entity && SimGameIndexOf(entity) > 0; }
@@ -118,10 +80,10 @@ static void SimHolyTellHalo()
 {
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         if (i != sim_holy.holder && SimHolyPresent(&sim_game_players[i]))
-            SimHolySendByte(0, &sim_game_players[i], SimHolyHaloValue(i));
+            SimGameSendByteMessage(SIM_MSG_HALO, &sim_game_players[i], SimHolyHaloValue(i));
     }
     if (sim_holy.holder && SimHolyPresent(&sim_game_players[sim_holy.holder]))
-        SimHolySendByte(0, &sim_game_players[sim_holy.holder], SimHolyHaloValue(sim_holy.holder));
+        SimGameSendByteMessage(SIM_MSG_HALO, &sim_game_players[sim_holy.holder], SimHolyHaloValue(sim_holy.holder));
 }
 
 static bool SimHolyHaloValid()
@@ -245,8 +207,8 @@ static void SimHolyGreetFrame()
             continue;
         sim_holy.told[i] = true;
         sim_holy.told_edict[i] = player->edict;
-        SimHolySendByte(1, player, SIM_HOLY_HALO_MODE);
-        SimHolySendByte(0, player, SimHolyHaloValue(i));
+        SimGameSendByteMessage(SIM_MSG_GAMEMODE, player, SIM_HOLY_HALO_MODE);
+        SimGameSendByteMessage(SIM_MSG_HALO, player, SimHolyHaloValue(i));
     }
     if (sim_holy.holder && !SimHolyPresent(&sim_game_players[sim_holy.holder]))
         SimHolyRelease();
@@ -265,7 +227,7 @@ static void SimHolyVoteFrame(float now)
             sim_holy.answered[i] = false;
             sim_holy.asked[i] = SimHolyPresent(player) && player->in_game;
             if (sim_holy.asked[i])
-                SimHolySendText(player, "Voting for the next map: vote_yes or vote_no\n");
+                SimGameSendStringMessage(SIM_MSG_HUDTEXT, player, "Voting for the next map: vote_yes or vote_no\n");
         }
         return;
     }
@@ -276,7 +238,7 @@ static void SimHolyVoteFrame(float now)
     const char *result = sim_holy.yes > sim_holy.no ? "The vote passed\n" : "The vote failed\n";
     for (int i = 1; i <= SIM_GAME_MAX_PLAYERS; i++) {
         if (sim_holy.asked[i] && SimHolyPresent(&sim_game_players[i]))
-            SimHolySendText(&sim_game_players[i], result);
+            SimGameSendStringMessage(SIM_MSG_HUDTEXT, &sim_game_players[i], result);
     }
 }
 
@@ -314,10 +276,7 @@ static void SimHolyPadFrame()
 
 static void SimHolyNewLevel(float now)
 {
-    int ids[3] = {sim_holy.ids[0], sim_holy.ids[1], sim_holy.ids[2]};
     sim_holy = SimHolyState();
-    for (int i = 0; i < 3; i++)
-        sim_holy.ids[i] = ids[i];
     sim_holy.next_vote = now + SIM_HOLY_FIRST_VOTE;
     sim_holy.last_time = now;
 }

@@ -171,6 +171,9 @@ enum SimGameMessage {
     SIM_MSG_WARMUP,        // frontline's warm-up, round-over and capture messages
     SIM_MSG_WINMESSAGE,
     SIM_MSG_HIDEWEAPON,
+    SIM_MSG_HALO,          // holywars' halo, game-mode and vote messages
+    SIM_MSG_GAMEMODE,
+    SIM_MSG_HUDTEXT,
     SIM_MSG_COUNT
 };
 
@@ -437,9 +440,11 @@ void SimGameSendScreenFade(const SimGamePlayer *player, int duration, int hold, 
 void SimGameSendSayText(const SimGamePlayer *to, int sender, const char *text);
 void SimGameSendTextMsg(const SimGamePlayer *to, int dest, const char *text);
 void SimGameSendVGUIMenu(const SimGamePlayer *player, int menu);
-// A message of one byte (frontline's WarmUp, WinMessage, HideWeapon), to one
-// client or to all when to is null.
+// A message of one byte (frontline's WarmUp, WinMessage, HideWeapon,
+// holywars' Halo and GameMode), to one client or to all when to is null.
 void SimGameSendByteMessage(int message, const SimGamePlayer *to, int value);
+// A message of one string (holywars' HudText), to one client or to all.
+void SimGameSendStringMessage(int message, const SimGamePlayer *to, const char *text);
 // tfc: how many hand grenades of a slot (0 primary, 1 secondary) are left.
 void SimGameSendSecAmmoVal(const SimGamePlayer *player, int slot, int amount);
 // Sends what changed since the client was last told (weapon list, spawn
@@ -503,12 +508,11 @@ void SimGameFrontlineEquip(SimGamePlayer *player);
 void SimGameFrontlineSpawned(SimGamePlayer *player);
 
 // sim_game_holywars.cpp: holywars' rules, as above: the halo, the votes
-// ("vote_yes", "vote_no") and the jump pads; its own messages ("Halo",
-// "GameMode", "HudText"), registered with the others; and each holywars
-// player's weapons at spawn.
+// ("vote_yes", "vote_no") and the jump pads, told by its own messages
+// ("Halo", "GameMode", "HudText"); and each holywars player's weapons at
+// spawn.
 bool SimGameHolywarsCommand(SimGamePlayer *player, const char *command);
 void SimGameHolywarsFrame();
-void SimGameHolywarsRegisterMessages();
 void SimGameHolywarsEquip(SimGamePlayer *player);
 
 // sim_game_velmora.cpp: velmora's rules, as above. Two teams, the Vessik

@@ -17,10 +17,11 @@ void SimGameRegisterMessages()
         if ((i == SIM_MSG_WARMUP || i == SIM_MSG_WINMESSAGE || i == SIM_MSG_HIDEWEAPON) &&
             sim_game_mode != SIM_GAME_FRONTLINE)
             continue;
+        if ((i == SIM_MSG_HALO || i == SIM_MSG_GAMEMODE || i == SIM_MSG_HUDTEXT) && sim_game_mode != SIM_GAME_HOLYWARS)
+            continue;
         if (!sim_game_message_ids[i])
             sim_game_message_ids[i] = SimEng().pfnRegUserMsg(sim_game_messages[i].name, sim_game_messages[i].size);
     }
-    SimGameHolywarsRegisterMessages();
 }
 
 static int SimGameMessageId(int message)
@@ -202,6 +203,14 @@ void SimGameSendByteMessage(int message, const SimGamePlayer *to, int value)
     if (!SimGameBegin(message, to))
         return;
     SimGameByte(value);
+    SimGameEnd();
+}
+
+void SimGameSendStringMessage(int message, const SimGamePlayer *to, const char *text)
+{
+    if (!SimGameBegin(message, to))
+        return;
+    SimEng().pfnWriteString(text);
     SimGameEnd();
 }
 
