@@ -4,6 +4,7 @@
 // The harness's traces here also meet the module's own solid entities, and
 // due think calls run after each frame as an engine runs them.
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -507,3 +508,41 @@ TEST_F(GameModuleWeaponsTest, ASatchelChargeWaitsUntilItsThrowerSetsItOff)
     EXPECT_TRUE(Live("monster_satchel").empty()) << "set off";
     EXPECT_LT(two_->v.health, 100.0f) << "the blast hurts who stands by";
 }
+
+// Each module's weapon list, as a client is told it on entering: a weapon
+// id and a place in the weapon menu (slot and position) belong to one
+// weapon each, and an ammunition index has one maximum wherever it is
+// named, since clients keep one count per index.
+class GameModuleWeaponListTest : public GameModuleTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GameModuleWeaponListTest, IdsPlacesAndAmmunitionIndexesAreOnesOwn)
+{
+    Load(GetParam());
+    Spawn("worldspawn");
+    Spawn("info_player_deathmatch", {{"origin", "0 0 36"}});
+    edict_t *client = Join(1, "Client");
+    Frame();
+    std::vector<const GmMessage *> list = Sent("WeaponList", client);
+    ASSERT_GT(list.size(), 1u);
+    std::map<int, std::string> by_id, by_place;
+    std::map<int, int> maximum_of;
+    for (const GmMessage *weapon : list) {
+        std::vector<int> f = Numbers(*weapon);   // ammo1, max1, ammo2, max2, slot, position, id, flags
+        ASSERT_EQ(f.size(), 8u);
+        std::string name = weapon->values.at(0).text;
+        EXPECT_TRUE(by_id.emplace(f[6], name).second) << name << " and " << by_id[f[6]] << " share id " << f[6];
+        int place = f[4] * 100 + f[5];
+        EXPECT_TRUE(by_place.emplace(place, name).second)
+            << name << " and " << by_place[place] << " share slot " << f[4] << " position " << f[5];
+        for (int k : {0, 2}) {
+            if (f[k] < 0)
+                continue;
+            auto known = maximum_of.emplace(f[k], f[k + 1]).first;
+            EXPECT_EQ(known->second, f[k + 1]) << name << ": ammunition index " << f[k];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, GameModuleWeaponListTest,
+                         ::testing::Values("valve", "tfc", "gearbox", "frontline", "holywars", "velmora"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
