@@ -1,6 +1,8 @@
 // The stand-in module's valve weapons that fire over frames or leave
 // entities behind: the held egon beam and hornets, the gauss charge, the
 // timed hand grenade and the tripmine, each shot logged with its fire mode.
+// And every table-driven module's weapon list, whose ids, menu places and
+// ammunition indexes clients rely on.
 // The harness's traces here also meet the module's own solid entities, and
 // due think calls run after each frame as an engine runs them.
 #include <cstring>
